@@ -85,7 +85,7 @@ void Canvas::SetTextJustification(int extra, int count)
 
 int Canvas::TextWidth(u16v s) const
 {
-    return Place(s, [](const Placed&) { return true; });
+    return Pixels(Place(s, [](const Placed&) { return true; }));
 }
 
 Size Canvas::TextExtent(u16v s) const
@@ -93,33 +93,47 @@ Size Canvas::TextExtent(u16v s) const
     return Size{TextWidth(s), font_->Metrics().Height};
 }
 
-int Canvas::Fit(u16v s, int maxExtent, int& fitted, std::span<int> partial) const
+int Canvas::Fit(u16v s, int maxExtent, int& fitted, std::span<int> partial, std::int64_t& origin) const
 {
     fitted = 0;
     if (maxExtent < 0)
         return 0;
     int count = 0;
-    Place(s, [&](const Placed& p) {
-        if (p.End > maxExtent)
-            return false;
-        if (!partial.empty())
-            partial[p.Unit] = p.End;
-        fitted = p.End;
-        ++count;
-        return true;
-    });
+    std::int64_t end = origin;
+    Place(
+        s,
+        [&](const Placed& p) {
+            if (p.End > maxExtent)
+                return false;
+            if (!partial.empty())
+                partial[p.Unit] = p.End;
+            fitted = p.End;
+            end = p.ExactEnd;
+            ++count;
+            return true;
+        },
+        origin);
+    origin = end;
     return count;
 }
 
 int Canvas::FitCount(u16v s, int maxExtent, std::span<int> partial) const
 {
     int fitted = 0;
-    return Fit(s, maxExtent, fitted, partial);
+    std::int64_t origin = 0;
+    return Fit(s, maxExtent, fitted, partial, origin);
 }
 
 int Canvas::FitCount(u16v s, int maxExtent, int& fitted) const
 {
-    return Fit(s, maxExtent, fitted, {});
+    std::int64_t origin = 0;
+    return Fit(s, maxExtent, fitted, {}, origin);
+}
+
+int Canvas::FitCount(u16v s, int maxExtent, std::span<int> partial, std::int64_t& origin) const
+{
+    int fitted = 0;
+    return Fit(s, maxExtent, fitted, partial, origin);
 }
 
 void Canvas::Positions(u16v s, std::span<int> out) const
@@ -230,7 +244,7 @@ void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s)
         Place(s, [&](const Placed& pl) {
             if (pl.Glyph && pl.Glyph->Face == face && s[pl.Unit] != u' ') {
                 indexes.push_back(pl.Glyph->Index);
-                positions.emplace_back(x0 + pl.Start, baseline);
+                positions.emplace_back(x0 + double(pl.ExactStart) / Exact, baseline);
             } else if (pl.Glyph && pl.Glyph->Face > face) {
                 other = true;
             }
