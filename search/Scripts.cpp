@@ -54,7 +54,7 @@ bool IsWordChar(char32_t c)
     if (IsSpacelessScript(c))
         return false;
     const std::uint32_t mask = U_GET_GC_MASK(UChar32(c));
-    return (mask & (U_GC_L_MASK | U_GC_N_MASK | U_GC_M_MASK | U_GC_CO_MASK)) != 0;
+    return (mask & (U_GC_L_MASK | U_GC_N_MASK | U_GC_CO_MASK)) != 0;
 }
 
 char32_t CodePointAt(u16v text, std::size_t i, std::size_t& units)

@@ -1,7 +1,7 @@
-// How the index sees characters. Words are runs of letters, digits and marks, as the word table's tokenizer cuts
-// them. Scripts written without spaces between words (Chinese, Japanese, Korean, Thai and their neighbours) have
-// no such runs to offer: their text goes to the substring table instead, and is blanked out of the word table's
-// text so that "Windows系统" still holds the word "windows".
+// How the index sees characters. Words are runs of letters and digits (and private-use characters), as the word
+// table's tokenizer cuts them. Scripts written without spaces between words (Chinese, Japanese, Korean, Thai and
+// their neighbours) have no such runs to offer: their text goes to the substring table instead, and is blanked
+// out of the word table's text so that "Windows系统" still holds the word "windows".
 #pragma once
 
 #include "common/Str.h"
@@ -9,7 +9,7 @@
 namespace lantern {
 
 bool IsSpacelessScript(char32_t c);
-// A letter, digit or mark: part of a word (characters of spaceless scripts are never part of one).
+// A letter, digit or private-use character: part of a word (characters of spaceless scripts never are).
 bool IsWordChar(char32_t c);
 
 // The code point starting at text[i] and how many units it takes (an unpaired surrogate stands for itself).

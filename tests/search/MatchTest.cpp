@@ -17,6 +17,7 @@ TEST(QueryHits, FindWordsAsTheWordTableComparesThem)
     const THitCase cases[] = {
         // Letter case and diacritics aside, whole words only.
         {"cafe", "Café CAFE cafeteria decafe", {{0, 4}, {5, 4}}},
+        {"café", "Cafe\u0301 au lait", {{0, 4}}},
         {"Straße", "STRASSE straße", {{8, 6}}},
         {"load*", "Load loaded unload", {{0, 4}, {5, 6}}},
         {"\"return value\"", "the return  value; return, value; value return", {{4, 13}, {19, 13}}},
