@@ -101,13 +101,19 @@ private:
     // White space collapses across symbols too, so text is stored and searched with single spaces.
     static void Append(u16& to, u16v text)
     {
-        for (char16_t c : text) {
-            if (c <= u' ' || c == 0xA0) {
+        auto isSpace = [](char16_t c) { return c <= u' ' || c == 0xA0; };
+        std::size_t i = 0;
+        while (i < text.size()) {
+            if (isSpace(text[i])) {
                 if (!to.empty() && to.back() != u' ')
                     to += u' ';
-            } else {
-                to += c;
+                ++i;
+                continue;
             }
+            const std::size_t start = i;
+            while (i < text.size() && !isSpace(text[i]))
+                ++i;
+            to.append(text.substr(start, i - start));
         }
     }
 

@@ -1,9 +1,12 @@
 #include "search/Session.h"
 
+#include "platform/FileSystem.h"
 #include "search/PageText.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace lantern {
 
@@ -13,12 +16,7 @@ namespace {
 
 // A batch also ends at this much text, so a search never waits long for the lock a batch holds.
 constexpr std::size_t MaxBatchUnits = 1 << 19;
-
-std::vector<std::uint8_t> ReadFileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+constexpr int BuildingNiceness = 10;
 
 } // namespace
 
@@ -138,6 +136,8 @@ void TSearchSession::StartThread(bool rebuild)
 {
     FRunning = true;
     FThread = std::thread([this, rebuild] {
+        // Building gives way to the window's own thread whenever both want a processor.
+        setpriority(PRIO_PROCESS, gettid(), BuildingNiceness);
         Run(rebuild);
         FRunning = false;
     });
@@ -154,7 +154,8 @@ void TSearchSession::Run(bool rebuild)
     const TIndexIdentity identity{key, FSource.LanguageCodePage};
 
     if (!key.empty() && !rebuild) {
-        if (std::shared_ptr<TSearchIndex> stored = TSearchIndex::OpenComplete(cache.StoredPath(key).string(), identity)) {
+        std::shared_ptr<TSearchIndex> stored = TSearchIndex::OpenComplete(cache.StoredPath(key).string(), identity);
+        if (stored) {
             cache.Touch(key);
             Publish(std::move(stored), TStorage::Reused);
             Report({int(pages.size()), int(pages.size()), true});
@@ -219,7 +220,9 @@ bool TSearchSession::Build(const std::vector<u16>& pages, const std::string& pat
 
 TIndexedPage TSearchSession::ReadPage(const u16& path) const
 {
-    TPageText text = ReadPageText(ReadFileBytes(FSource.Folder / ToUtf8(path)), FSource.LanguageCodePage);
+    const u16 file = FromUtf8((FSource.Folder / ToUtf8(path)).string());
+    std::optional<std::vector<std::uint8_t>> bytes = platform::ReadWholeFile(file);
+    TPageText text = ReadPageText(bytes ? std::move(*bytes) : std::vector<std::uint8_t>(), FSource.LanguageCodePage);
     if (text.Title.empty() && FSource.ContentsName)
         text.Title = FSource.ContentsName(path);
     return {path, std::move(text.Title), std::move(text.Body)};
