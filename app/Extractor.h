@@ -36,8 +36,8 @@ public:
     QString CheckInstallation() const;
 
     // Unpacks DocumentPath into TempFolder with Program, waiting for the end without processing window
-    // messages. The child's input is empty and its output is discarded as it comes, so it can neither wait
-    // for an answer nor block on a full pipe.
+    // messages; a stop signal (StopSignals.h) ends the child and the run fails. The child's input is empty and
+    // its output is discarded as it comes, so it can neither wait for an answer nor block on a full pipe.
     static TExtractResult Run(const QString& Program, const QString& TempFolder, const QString& DocumentPath);
 
     // Lists DocumentPath as a help file, which unpacks nothing: an archive of another kind, or a help file cut
