@@ -30,9 +30,12 @@ namespace {
 
 constexpr std::size_t npos = u16::npos;
 
-u16 CantLocate(u16v path) { return u"Can't locate '" + u16(path) + u"'."; }
-
 } // namespace
+
+EhtLoadError EhtLoadError::CantLocate(u16v Name)
+{
+    return EhtLoadError("Can't locate '" + ToUtf8(Name) + "'.");
+}
 
 DocType DocTypeOfName(u16v Name)
 {
@@ -97,7 +100,7 @@ void THtmlViewer::LoadPageFile(u16v FileName, DocType Kind)
     // decide whether the view starts at the top), or when the page cannot be found.
     auto cantLocate = [&] {
         FCurrentPath = file;
-        return EhtLoadError(ToUtf8(CantLocate(file)));
+        return EhtLoadError::CantLocate(file);
     };
     std::optional<u16> located = file.empty() ? std::nullopt : platform::LocateFile(file);
     if (!located)
@@ -257,7 +260,8 @@ u16 THtmlViewer::ExpandLinkName(u16v Name)
     const std::size_t scheme = Name.find(u"://");
     const bool local = scheme == npos || scheme == 0 || LowerAscii(Name).find(u"file://") != npos;
     if (local) {
-        result = UrlToDosPathWithRoot(Name, FServerRoot);
+        // A local reference names a file: its query and fragment are no part of the name on disk.
+        result = UrlToDosPathWithRoot(FilePartOfUrl(Name), FServerRoot);
         if (!result.empty() && result[0] == u'/') {
             result = platform::FullPath(result);
         } else if (result.size() >= 2 && result[1] == u':') {
@@ -422,6 +426,7 @@ void THtmlViewer::ClearDocumentFor(bool Quirks)
     FDocument->Quirks = Quirks; // before clearing: the style store takes it from there
     FDocument->PropStack.Quirks = Quirks;
     FDocument->ClearDocument();
+    ForgetHover();
     // A new page shows the default background until its own colour or picture is known.
     FBackground = {};
     FPaintColor = FDefBackground;
