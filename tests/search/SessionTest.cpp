@@ -82,6 +82,34 @@ TSearchSession::TStorage BuildAndWait(TSearchSession& session)
 
 using S = TSearchSession::TStorage;
 
+// Holds the building thread after its first batch until Resume.
+class TPauseAfterFirstBatch {
+public:
+    explicit TPauseAfterFirstBatch(TSearchSession& session)
+    {
+        session.OnProgress = [this](const TSearchProgress& p) {
+            if (p.Done == 1 && !p.Complete) {
+                FPaused.set_value();
+                FResumed.wait();
+            }
+        };
+    }
+    void WaitUntilPaused() { FPaused.get_future().wait(); }
+    void Resume() { FResume.set_value(); }
+
+private:
+    std::promise<void> FPaused;
+    std::promise<void> FResume;
+    std::shared_future<void> FResumed = FResume.get_future().share();
+};
+
+// Forty pages, each with a word of its own ("number7") and one they share.
+void WriteNumberedPages(const THelpFolder& help)
+{
+    for (int i = 0; i < 40; ++i)
+        help.WritePage("p" + std::to_string(i) + ".htm", "<p>page text number" + std::to_string(i) + " shared");
+}
+
 TEST(SearchSession, StoresTheIndexAndReusesItForAnyCopyOfTheSameFile)
 {
     THelpFolder help;
@@ -143,8 +171,7 @@ TEST(SearchSession, RebuildsAStoredIndexThatIsStaleOrDamaged)
     };
     for (const TDamageCase& c : cases) {
         THelpFolder help;
-        for (int i = 0; i < 40; ++i)
-            help.WritePage("p" + std::to_string(i) + ".htm", "<p>page text number" + std::to_string(i) + " shared");
+        WriteNumberedPages(help);
         {
             TSearchSession session(help.Source(), help.Options());
             ASSERT_EQ(BuildAndWait(session), S::Stored) << c.Name;
@@ -167,8 +194,7 @@ TEST(SearchSession, RebuildsAStoredIndexThatIsStaleOrDamaged)
 TEST(SearchSession, RebuildsAnIndexThatFailsUnderASearch)
 {
     THelpFolder help;
-    for (int i = 0; i < 40; ++i)
-        help.WritePage("p" + std::to_string(i) + ".htm", "<p>page text number" + std::to_string(i) + " shared");
+    WriteNumberedPages(help);
     {
         TSearchSession session(help.Source(), help.Options());
         ASSERT_EQ(BuildAndWait(session), S::Stored);
@@ -234,23 +260,16 @@ TEST(SearchSession, AnswersDuringBuildingFromWhatIsIndexed)
     help.WritePage("2.htm", "<p>shared second");
     help.WritePage("3.htm", "<p>shared third");
     TSearchSession session(help.Source(), help.Options(1));
-    std::promise<void> paused, resume;
-    std::shared_future<void> resumed = resume.get_future().share();
-    session.OnProgress = [&](const TSearchProgress& p) {
-        if (p.Done == 1 && !p.Complete) {
-            paused.set_value();
-            resumed.wait();
-        }
-    };
+    TPauseAfterFirstBatch pause(session);
     session.Start();
-    paused.get_future().wait();
+    pause.WaitUntilPaused();
     TSearchResults early = session.Search(u"shared", 50);
     EXPECT_TRUE(early.Partial);
     EXPECT_EQ(early.Found, 1);
     EXPECT_EQ(early.PagesIndexed, 1);
     EXPECT_EQ(early.PagesTotal, 3);
     EXPECT_EQ(session.Search(u"third", 50).Found, 0);
-    resume.set_value();
+    pause.Resume();
     session.Wait();
     const TSearchResults late = session.Search(u"shared", 50);
     EXPECT_FALSE(late.Partial);
@@ -263,18 +282,11 @@ TEST(SearchSession, CancelledBuildingLeavesNothingInTheCache)
     for (int i = 0; i < 3; ++i)
         help.WritePage(std::to_string(i) + ".htm", "<p>text");
     auto session = std::make_unique<TSearchSession>(help.Source(), help.Options(1));
-    std::promise<void> paused, resume;
-    std::shared_future<void> resumed = resume.get_future().share();
-    session->OnProgress = [&](const TSearchProgress& p) {
-        if (p.Done == 1 && !p.Complete) {
-            paused.set_value();
-            resumed.wait();
-        }
-    };
+    TPauseAfterFirstBatch pause(*session);
     session->Start();
-    paused.get_future().wait();
+    pause.WaitUntilPaused();
     session->Cancel();
-    resume.set_value();
+    pause.Resume();
     session.reset();
     EXPECT_TRUE(help.CacheFiles().empty());
 }
