@@ -135,6 +135,7 @@ void BM_BuildLargestCorpusPages(benchmark::State& state)
     const TLargestPages& largest = LargestPages();
     if (largest.Count == 0)
         return state.SkipWithError("no corpus or extractor");
+    // Any file names the stored index; the pages decode as declared, else in the user's code page.
     BuildInto(state, {testsupport::CorpusFolder() / Sandcastle, largest.Dir.path().toStdString(), 0, {}}, true);
     state.SetBytesProcessed(state.iterations() * largest.Bytes);
 }
