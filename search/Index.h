@@ -52,7 +52,7 @@ struct TIndexIdentity {
 
 class TSearchIndex {
 public:
-    // Raised the format of the stored index whenever what is stored or how pages are read changes.
+    // The format of stored indexes: raised whenever what is stored, or how pages are read, changes.
     static constexpr int FormatVersion = 1;
 
     // A new, empty index of pagesTotal pages at path (empty: in memory); the file must not exist yet.

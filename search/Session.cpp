@@ -118,9 +118,8 @@ TSearchResults TSearchSession::Search(u16v text, std::size_t limit)
 }
 
 // The index failed under a search (a damaged file the check did not catch, a read error): it answers no more,
-// and a new one is built without looking at the stored one.
-// While the building thread runs, the failure is its own index's, and its writing fails as well: it goes on in
-// memory by itself.
+// and a new one is built without looking at the stored one. While the building thread still runs, the failure
+// is in the index it writes, whose writing fails as well: that thread goes on in memory by itself.
 void TSearchSession::RestartAfterFailure()
 {
     const std::lock_guard lock(FThreadLock);
@@ -148,7 +147,8 @@ void TSearchSession::Run(bool rebuild)
     const std::vector<u16> pages = ListPages(FSource.Folder);
     Report({0, int(pages.size()), false});
     const TIndexCache cache(FOptions.CacheFolder, FOptions.Keep);
-    const std::string key = FOptions.CacheFolder.empty() ? std::string() : ContentKeyOfFile(FSource.HelpFile, &FCancel);
+    const std::string key =
+        FOptions.CacheFolder.empty() ? std::string() : ContentKeyOfFile(FSource.HelpFile, &FCancel);
     if (FCancel)
         return;
     const TIndexIdentity identity{key, FSource.LanguageCodePage};
