@@ -334,7 +334,8 @@ TEST(IndexCache, PruningRemovesAbandonedBuildsOnly)
     QTemporaryDir dir;
     const fs::path folder = dir.path().toStdString();
     const auto now = fs::file_time_type::clock::now();
-    const std::pair<const char*, int> filesAndMinutes[] = {{"k.index", 0}, {"old.x.building", 120}, {"new.y.building", 1}};
+    const std::pair<const char*, int> filesAndMinutes[] = {
+        {"k.index", 0}, {"old.x.building", 120}, {"new.y.building", 1}};
     for (const auto& [name, age] : filesAndMinutes) {
         std::ofstream(folder / name) << "x";
         fs::last_write_time(folder / name, now - std::chrono::minutes(age));
