@@ -412,7 +412,6 @@ private:
     };
 
     void LoadPageFile(u16v FileName, DocType Kind);
-    void DecodeUndeclaredInCharSet(TBuffer& Buffer) const;
     void FinishLoad();
     void PrepareDocument();
     void ResetDocument();
