@@ -376,10 +376,12 @@ void THtmlStyleTagParser::ReadSelectorList()
         int qualifiers = 0;
         for (;; ReadChar()) {
             char16_t c = LCh;
-            if (c == u' ' || c == u'*') {
+            if (c == u' ') {
                 if (selector.empty() || selector.back() != u' ')
                     selector += u' ';
                 qualifiers = 0;
+            } else if (c == u'*') {
+                selector += c;
             } else if (c == u'.' || c == u'#' || c == u':') {
                 selector += c;
                 canonical = canonical || ++qualifiers >= 2;

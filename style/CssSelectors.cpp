@@ -223,10 +223,20 @@ u16 NormaliseSelector(u16v text, bool canonical, const std::function<u16()>& nex
 
     auto shape = [canonical](u16v compound) { return canonical ? SortQualifiers(compound) : u16(compound); };
 
-    // 2. A plain compound is its own key.
+    // "*" is any element: on its own as an ancestor it stays, as one must be there ("* html p" matches nothing);
+    // anywhere else it says nothing and goes.
     std::vector<u16v> compounds = SplitAtBlanks(s);
+    for (std::size_t i = 0; i < compounds.size(); ++i) {
+        u16v& c = compounds[i];
+        const bool alone = c == u"*" || c == u"*>";
+        if (!c.empty() && c[0] == u'*' && !(alone && i + 1 < compounds.size()))
+            c.remove_prefix(1);
+    }
+    std::erase_if(compounds, [](u16v c) { return c.empty(); });
+
+    // 2. A plain compound is its own key.
     if (compounds.size() <= 1)
-        return shape(s);
+        return shape(compounds.empty() ? u16v() : compounds[0]);
 
     // 3. Subject, then the count and sequence digits, then the ancestors from the nearest outward.
     std::size_t ancestors = compounds.size() - 1;
@@ -258,7 +268,7 @@ TKeyWord SplitCompound(u16v compound)
         case u'[': word.Attributes.push_back(ParseAttributeCondition(piece)); break;
         case u'#': word.Id = u16(piece.substr(1)); break;
         case u':': word.Pseudo = u16(piece.substr(1)); break;
-        default: word.Tag = u16(piece); break;
+        default: word.Tag = piece == u"*" ? u16() : u16(piece); break;
         }
     }
     return word;

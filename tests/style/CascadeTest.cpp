@@ -91,6 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         CascadeCase{"DescendantIdRuleReachesALinkWithAClass", Mode::Both, u"div #i{color:red}",
                     {u"div", u"a.x#i:link"}, u"color", Red},
         CascadeCase{"RootIsNoAncestor", Mode::Both, u"default p{color:red}", {u"p"}, u"color", Black},
+        CascadeCase{"NothingAboveTheHtmlElement", Mode::Both, u"* html p{color:red}", {u"html", u"body", u"p"},
+                    u"color", Black},
+        CascadeCase{"AnyElementBetween", Mode::Both, u"div * p{color:red}", {u"div", u"span", u"p"}, u"color", Red},
+        CascadeCase{"AnyElementBetweenIsOne", Mode::Both, u"div * p{color:red}", {u"div", u"p"}, u"color", Black},
 
         // Classes and ids: selectors are lower-cased in both modes; several classes go one by one, then together.
         CascadeCase{"ClassSelectorCase", Mode::Both, u".NOTE{color:red}", {u"p.note"}, u"color", Red},

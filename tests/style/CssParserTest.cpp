@@ -36,8 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{u"div p {color:red} ul ol li {color:red}", {u"li 211ol ul ", u"p 110div "}},
         KeyCase{u"ul > li {color:red} ol>li {color:red} div > ul li {color:red}",
                 {u"li 110ul> ", u"li 111ol> ", u"li 212ul div> "}},
-        // "*" reads as a blank; a leading or trailing ">" is dropped.
+        // "*" says nothing in a compound, but stays as an ancestor of its own; a leading or trailing ">" is dropped.
         KeyCase{u"*.x {color:red} * {color:red} > p > {color:red}", {u"", u".x", u"p"}},
+        KeyCase{u"* html .x {color:red} div > * p {color:red}", {u".x 210html * ", u"p 211* div> "}},
         // A sibling combinator drops that selector only, and so does an attribute selector that cannot be read;
         // one that can be is looked up under its compound without it.
         KeyCase{u"h1, h2 + p, h3 {color:red}", {u"h1", u"h3"}},
