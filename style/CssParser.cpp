@@ -208,10 +208,11 @@ void THtmlStyleTagParser::ReadAtRule()
         ReadImportRule();
         return;
     }
+    // An at-rule this reader does not know ends at its ";", or with its block.
     if (name == u"media")
         ReadMediaRule();
     else
-        SkipAtRule();
+        SkipToStatementEnd(true);
     // Only a character set may stand before an import.
     RulesRead = RulesRead || name != u"charset";
 }
@@ -326,32 +327,14 @@ void THtmlStyleTagParser::SkipBlock()
     }
 }
 
-void THtmlStyleTagParser::SkipAtRule()
+void THtmlStyleTagParser::SkipToStatementEnd(bool semicolonEnds)
 {
-    // An at-rule this reader does not know ends at its ";", or with its block.
     int depth = 0;
     while (!AtStyleEnd()) {
-        if (LCh == u';' && depth == 0) {
+        if (LCh == u';' && semicolonEnds && depth == 0) {
             ReadChar();
             return;
         }
-        if (LCh == u'{') {
-            ++depth;
-        } else if (LCh == u'}') {
-            if (depth <= 1) {
-                ReadChar();
-                return;
-            }
-            --depth;
-        }
-        ReadChar();
-    }
-}
-
-void THtmlStyleTagParser::SkipToStatementEnd()
-{
-    int depth = 0;
-    while (!AtStyleEnd()) {
         if (LCh == u'{') {
             ++depth;
         } else if (LCh == u'}') {

@@ -120,8 +120,8 @@ private:
     // The text of an at-rule's prelude, up to its block, its ";" or the end of the sheet.
     u16 ReadPrelude();
     void SkipBlock();
-    void SkipToStatementEnd();
-    void SkipAtRule();
+    // Past the end of a statement: its block, or with `semicolonEnds` also a ";" outside any block.
+    void SkipToStatementEnd(bool semicolonEnds = false);
     void ReadRule();
     void ReadSelectorList();
     // An attribute selector after its "[", as the key spells it; false when it cannot be read.
