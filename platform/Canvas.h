@@ -179,6 +179,10 @@ public:
     Bitmap CopyRect(const Rect& source) const;
 
 private:
+    // Where text of that width starts and where its baseline runs, for the reference point (x, y).
+    void TextOrigin(int x, int y, int width, int& x0, int& baseline) const;
+    // True when all that drawing the text at (x, y) touches lies inside the clip rectangle.
+    bool InkInside(int x, int y, const Rect& clip, u16v s) const;
     void DrawGlyphs(int x0, int baseline, u16v s);
     void DrawDecorations(int x0, int baseline, int width);
     void FillEllipseRegion(const Rect& box, Color c);

@@ -116,15 +116,15 @@ void TStyleList::ComputeElementStyle(TProperties& element, u16v tag, int parentI
         el.Ancestors = element.Owner->Get(parentIndex).Lineage;
 
     // 1. The rules: class lookups are made for each class on its own, then for the whole class list.
-    std::vector<u16v> classVariants;
+    ClassVariants.clear();
     if (classes.find(u'.') != u16v::npos) {
         std::size_t start = 0;
         for (std::size_t dot; (dot = classes.find(u'.', start)) != u16v::npos; start = dot + 1)
-            classVariants.push_back(classes.substr(start, dot - start));
-        classVariants.push_back(classes.substr(start));
+            ClassVariants.push_back(classes.substr(start, dot - start));
+        ClassVariants.push_back(classes.substr(start));
     }
-    classVariants.push_back(classes);
-    ApplyMatchingRules(element, el, classVariants);
+    ClassVariants.push_back(classes);
+    ApplyMatchingRules(element, el, ClassVariants);
 
     // The style attribute beats every rule; important rules beat it, and its own important declarations them.
     const double* linkParentSizes = el.InLink ? el.LinkParentSizes.data() : nullptr;
@@ -168,7 +168,10 @@ void TStyleList::ApplyMatchingRules(TProperties& element, TElementKey& el, const
     const bool plain = el.Pseudo.empty() || (el.Pseudo != u"hover" && el.Pseudo != u"visited");
 
     // Which parts the element has at all, and which some stored key names, for each class variant.
-    std::vector<unsigned> have(classVariants.size()), named(classVariants.size());
+    std::vector<unsigned>& have = HaveParts;
+    std::vector<unsigned>& named = NamedPartsOf;
+    have.resize(classVariants.size());
+    named.resize(classVariants.size());
     for (std::size_t v = 0; v < classVariants.size(); ++v) {
         el.Class = classVariants[v];
         have[v] = (el.Tag.empty() ? 0u : unsigned(kT)) | (el.Class.empty() ? 0u : unsigned(kC)) |

@@ -44,15 +44,17 @@ void TStyleList::SortPending() const
 
 TProperties* TStyleList::FindFirst(u16v key, bool important) const
 {
-    const auto& sets = important ? FirstImportantByKey : FirstByKey;
-    auto it = sets.find(LowerAscii(key));
+    const TKeyMap& sets = important ? FirstImportantByKey : FirstByKey;
+    const bool lower = std::none_of(key.begin(), key.end(), [](char16_t c) { return c >= u'A' && c <= u'Z'; });
+    auto it = lower ? sets.find(key) : sets.find(u16v(LowerAscii(key)));
     return it != sets.end() ? it->second : nullptr;
 }
 
 TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set, bool important)
 {
     set->PropTag = u16(key);
-    TEntry entry{WithoutAttributeConditions(key), std::move(set), {}, {}, important, 0};
+    TEntry entry{key.find(u'[') == u16v::npos ? u16(key) : WithoutAttributeConditions(key), std::move(set), {}, {},
+                 important, 0};
     std::vector<TKeyWord> words = SplitRuleKey(key);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const TKeyWord& w = words[i];

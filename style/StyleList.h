@@ -130,8 +130,17 @@ private:
     // In key order up to SortedCount; the entries after it were appended since and are merged in by SortPending.
     mutable std::vector<TEntry> Entries;
     mutable std::size_t SortedCount = 0;
-    std::unordered_map<u16, TProperties*> FirstByKey; // lower-cased key -> the first set stored under it
-    std::unordered_map<u16, TProperties*> FirstImportantByKey;
+    // Looked up by views: keys mostly arrive in lower case already and need no copy.
+    struct TKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(u16v key) const { return std::hash<u16v>{}(key); }
+    };
+    using TKeyMap = std::unordered_map<u16, TProperties*, TKeyHash, std::equal_to<>>;
+    TKeyMap FirstByKey; // lower-cased key -> the first set stored under it
+    TKeyMap FirstImportantByKey;
+    // Scratch of the element being styled, kept to save allocating them for every element.
+    std::vector<u16v> ClassVariants;
+    std::vector<unsigned> HaveParts, NamedPartsOf;
     bool HasAttributeConditions = false;
     int SequenceNumber = 10;
     std::unordered_set<std::uint32_t> KeyParts; // hashes of every part some key names

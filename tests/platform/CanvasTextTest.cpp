@@ -349,6 +349,50 @@ TEST(CanvasPaint, ClippedTextStaysInsideItsRectangle)
     EXPECT_TRUE(Inked(img, 0, 0));
 }
 
+// Text drawn clipped paints exactly what it paints unclipped wherever its ink fits the clip, however tightly (the
+// canvas then spares the painter the clip), and is cut where it does not.
+TEST(CanvasPaint, ClippedTextThatFitsPaintsAsUnclipped)
+{
+    struct Case {
+        u16v Face;
+        bool Italic;
+        u16v Text;
+    };
+    for (const Case& c : {Case{u"Courier New", false, u"if (x) { jump(); }"}, Case{u"Times New Roman", false, u"jaunty fjord f"},
+                          Case{u"Times New Roman", true, u"fjord of"}, Case{u"Arial", false, u" W\u4E2D "}}) {
+        LogFont d;
+        d.Face = u16(c.Face);
+        d.Height = -16;
+        d.Italic = c.Italic;
+        const FontRef font = FontService::Instance().GetFont(d);
+        Canvas measure;
+        measure.SelectFont(font);
+        const int width = measure.TextWidth(c.Text);
+        // Clips from far around the text down to its own cell, and then into it.
+        for (int inset : {-20, -2, 0, 2}) {
+            QImage free = WhiteImage(300, 50), clipped = WhiteImage(300, 50);
+            const Rect clip{20 - inset, 30 - font->Metrics().Ascent - inset, 20 + width + inset,
+                            30 + font->Metrics().Descent + inset};
+            for (QImage* img : {&free, &clipped}) {
+                PaintCanvas p(*img);
+                p.SelectFont(font);
+                p.SetBkMode(BkMode::Transparent);
+                p.SetTextAlign(TaBaseline);
+                if (img == &free) {
+                    p.TextOut(20, 30, c.Text);
+                    p.FillRect(Rect{0, 0, 300, clip.top}, 0xFFFFFF);
+                    p.FillRect(Rect{0, clip.bottom, 300, 50}, 0xFFFFFF);
+                    p.FillRect(Rect{0, 0, clip.left, 50}, 0xFFFFFF);
+                    p.FillRect(Rect{clip.right, 0, 300, 50}, 0xFFFFFF);
+                } else {
+                    p.TextOutClipped(20, 30, clip, c.Text);
+                }
+            }
+            EXPECT_TRUE(free == clipped) << ToUtf8(c.Face) << (c.Italic ? " italic " : " ") << inset;
+        }
+    }
+}
+
 TEST(CanvasPaint, ChineseTextMeasuresAndDrawsInLatinFonts)
 {
     for (u16v face : {u16v(u"Times New Roman"), u16v(u"Arial"), u16v(u"Courier New")}) {
