@@ -41,8 +41,10 @@ QStringList TExtractor::Arguments(const QString& TempFolder, const QString& Docu
             QStringLiteral("-o") + TempFolder, QStringLiteral("--"), DocumentPath};
 }
 
-TExtractResult TExtractor::Run(const QString& Program, const QString& TempFolder, const QString& DocumentPath)
+TExtractResult TExtractor::Run(const QString& Program, const QString& TempFolder, const QString& DocumentPath,
+                               const std::function<bool()>& Stop)
 {
+    constexpr int StopCheckInterval = 100; // ms
     QProcess child;
     child.setStandardInputFile(QProcess::nullDevice());
     child.setStandardOutputFile(QProcess::nullDevice());
@@ -50,7 +52,14 @@ TExtractResult TExtractor::Run(const QString& Program, const QString& TempFolder
     child.start(Program, Arguments(TempFolder, DocumentPath), QIODevice::ReadOnly);
     if (!child.waitForStarted(-1))
         return TExtractResult::NotStarted;
-    child.waitForFinished(-1);
+    if (!Stop)
+        child.waitForFinished(-1);
+    while (Stop && !child.waitForFinished(StopCheckInterval) && child.state() != QProcess::NotRunning)
+        if (Stop()) {
+            child.kill();
+            child.waitForFinished(-1);
+            return TExtractResult::Failed;
+        }
     if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
         return TExtractResult::Extracted;
     return TExtractResult::Failed;

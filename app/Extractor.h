@@ -37,8 +37,10 @@ public:
 
     // Unpacks DocumentPath into TempFolder with Program, waiting for the end without processing window
     // messages. The child's input is empty and its output is discarded as it comes, so it can neither wait
-    // for an answer nor block on a full pipe.
-    static TExtractResult Run(const QString& Program, const QString& TempFolder, const QString& DocumentPath);
+    // for an answer nor block on a full pipe. Stop, when given, is asked a few times a second while the child
+    // runs; when it answers true the child is killed and the run counts as failed.
+    static TExtractResult Run(const QString& Program, const QString& TempFolder, const QString& DocumentPath,
+                              const std::function<bool()>& Stop = {});
 
     // The arguments of one run. The archive type is fixed to CHM so that an archive of another kind renamed
     // .chm is refused rather than unpacked; the document name is taken literally (no wildcards) and after

@@ -1,7 +1,7 @@
 #include "app/ViewForm.h"
 
 #include "app/Guard.h"
-#include "app/StartPage.h"
+#include "helpfile/StartPage.h"
 #include "layout/ImageObj.h"
 #include "markup/CodePages.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/Dialogs.h"
 #include "app/Extractor.h"
-#include "app/HelpSystemFile.h"
+#include "helpfile/HelpSystemFile.h"
 #include "app/Messages.h"
 #include "app/PictureSaving.h"
 #include "app/TempFolder.h"

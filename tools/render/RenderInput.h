@@ -2,10 +2,12 @@
 // same extractor, the same private temporary folder, the same start page and language).
 #pragma once
 
+#include "app/UnpackedHelpFile.h"
 #include "common/Str.h"
 
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
 
 namespace lantern {
@@ -20,7 +22,7 @@ class TRenderInput {
 public:
     // FILE.html (any page the viewer shows), FILE.chm (its start page) or FILE.chm:inner/page.htm.
     explicit TRenderInput(const QString& argument);
-    ~TRenderInput(); // the unpacked folder goes with it
+    ~TRenderInput();
     TRenderInput(const TRenderInput&) = delete;
     TRenderInput& operator=(const TRenderInput&) = delete;
 
@@ -30,7 +32,7 @@ public:
 
 private:
     void Unpack(const QString& helpFile, const QString& innerPage);
-    QString TempFolder;
+    std::unique_ptr<TUnpackedHelpFile> Unpacked; // the unpacked folder goes with it
 };
 
 } // namespace lantern
