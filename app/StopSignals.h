@@ -8,8 +8,15 @@ namespace lantern {
 // the application object exists.
 void InstallStopSignals();
 
-// True once a stop signal has been handled; a request that arrives before the event loop runs (while a
-// start-up message box is open, say) must still end the program.
+// For a program without windows or event loop: the same signals are only noted, for StopRequested to tell, so the
+// program can clean up and end at its next look.
+void InstallPolledStopSignals();
+
+// True once a stop signal has arrived; a request that arrives before the event loop runs (while a start-up
+// message box is open, say) must still end the program.
 bool StopRequested();
+
+// The last stop signal that arrived; 0 before any.
+int StopSignal();
 
 } // namespace lantern
