@@ -13,68 +13,46 @@ namespace {
 
 int StopPipe[2] = {-1, -1};
 bool Stopping = false;
-int LastSignal = 0;
+volatile std::sig_atomic_t Signalled = 0;
 
-// Only async-signal-safe work here: the event loop, or the program's next look, does the rest.
+// Only async-signal-safe work here: the event loop does the rest.
 void OnStopSignal(int Signal)
 {
-    const char byte = char(Signal);
+    Signalled = Signal;
+    const char byte = 1;
     [[maybe_unused]] const auto written = ::write(StopPipe[1], &byte, 1);
-}
-
-// The signals that arrived since the last look.
-void TakePendingSignals()
-{
-    char bytes[16];
-    ssize_t count;
-    while ((count = ::read(StopPipe[0], bytes, sizeof bytes)) > 0) {
-        Stopping = true;
-        LastSignal = bytes[count - 1];
-    }
-}
-
-bool OpenStopPipe()
-{
-    if (StopPipe[0] >= 0 || ::pipe2(StopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    struct sigaction action = {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM})
-        ::sigaction(signal, &action, nullptr);
-    return true;
 }
 
 } // namespace
 
 void InstallStopSignals()
 {
-    if (!OpenStopPipe())
+    if (StopPipe[0] >= 0 || ::pipe2(StopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     auto* notifier = new QSocketNotifier(StopPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-        TakePendingSignals();
+        char bytes[16];
+        while (::read(StopPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        Stopping = true;
         QApplication::closeAllWindows();
     });
-}
-
-void InstallPolledStopSignals()
-{
-    OpenStopPipe();
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM})
+        ::sigaction(signal, &action, nullptr);
 }
 
 bool StopRequested()
 {
-    if (StopPipe[0] >= 0)
-        TakePendingSignals();
     return Stopping;
 }
 
 int StopSignal()
 {
-    StopRequested();
-    return LastSignal;
+    return Signalled;
 }
 
 } // namespace lantern

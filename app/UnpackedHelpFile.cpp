@@ -7,7 +7,7 @@
 
 namespace lantern {
 
-TUnpackedHelpFile::TUnpackedHelpFile(const QString& HelpFile, const std::function<bool()>& Stop)
+TUnpackedHelpFile::TUnpackedHelpFile(const QString& HelpFile)
 {
     const TExtractor extractor({QCoreApplication::applicationDirPath() + u'/', QString::fromLatin1(SystemExtractorFolder)});
     const QString program = extractor.CheckInstallation();
@@ -16,7 +16,7 @@ TUnpackedHelpFile::TUnpackedHelpFile(const QString& HelpFile, const std::functio
     FFolder = MakeTempName(TempFilesFolder(), QStringLiteral("temp"));
     if (FFolder.isEmpty())
         throw EUnpackError("no temporary folder can be made");
-    if (TExtractor::Run(program, FFolder, HelpFile, Stop) != TExtractResult::Extracted) {
+    if (TExtractor::Run(program, FFolder, HelpFile) != TExtractResult::Extracted) {
         Remove();
         throw EUnpackError("not a help file that can be unpacked: " + HelpFile.toStdString());
     }

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <stdexcept>
 
 namespace lantern {
@@ -17,9 +16,9 @@ public:
 
 class TUnpackedHelpFile {
 public:
-    // Unpacks HelpFile, raising EUnpackError when it cannot. Stop is asked while the extractor runs; when it
-    // answers true the extractor is ended and the unpacking fails. The folder is gone again when this fails.
-    explicit TUnpackedHelpFile(const QString& HelpFile, const std::function<bool()>& Stop = {});
+    // Unpacks HelpFile, raising EUnpackError when it cannot; a stop signal while the extractor runs ends it and
+    // the unpacking fails. The folder is gone again when this fails.
+    explicit TUnpackedHelpFile(const QString& HelpFile);
     ~TUnpackedHelpFile(); // the folder goes with it
     TUnpackedHelpFile(const TUnpackedHelpFile&) = delete;
     TUnpackedHelpFile& operator=(const TUnpackedHelpFile&) = delete;

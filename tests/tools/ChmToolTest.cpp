@@ -123,6 +123,9 @@ TEST_F(ChmTool, BadInputIsOneLineAndStatusTwo)
     const TRun help = Run({QStringLiteral("--help")});
     EXPECT_EQ(help.Status, 0);
     EXPECT_TRUE(help.Out.startsWith(QStringLiteral("usage: lantern-chm"))) << help.Out.toStdString();
+    const TRun version = Run({QStringLiteral("--version")});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out.toStdString(), "lantern-chm (Lantern) " LANTERN_VERSION "\n");
 }
 
 // A stop signal while the extractor runs: the extractor is ended, the folder removed, and the run ends as the

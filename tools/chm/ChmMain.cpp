@@ -6,6 +6,7 @@
 //
 // Output is UTF-8. Bad input: one line on standard error and status 2. The help file is unpacked into a private
 // temporary folder that is gone again before anything is printed, whatever ends the run, stop signals included.
+#include "app/CommandLine.h"
 #include "app/StopSignals.h"
 #include "app/UnpackedHelpFile.h"
 #include "helpfile/HelpFile.h"
@@ -16,12 +17,14 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
 constexpr int BadInput = 2;
 
-constexpr char UsageText[] = "usage: lantern-chm info|contents|index FILE.chm\n";
+constexpr std::string_view UsageText = "usage: lantern-chm info|contents|index FILE.chm\n"
+                                      "       lantern-chm --help | --version\n";
 
 int Fail(const std::string& Problem)
 {
@@ -46,14 +49,14 @@ void QuietPlatformNotices(QtMsgType Type, const QMessageLogContext&, const QStri
 int main(int argc, char** argv)
 {
     using namespace lantern;
+    for (int i = 1; i < argc; ++i)
+        if (const TInfoRequest request = InfoRequestOf(argv[i]); request != TInfoRequest::None)
+            return PrintInfo(request, "lantern-chm (Lantern)", UsageText);
     qInstallMessageHandler(QuietPlatformNotices);
     QCoreApplication app(argc, argv);
-    InstallPolledStopSignals();
+    // Without an event loop the signals are only noted; the run asks StopSignal() after each step.
+    InstallStopSignals();
     const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
-        std::fputs(UsageText, stdout);
-        return 0;
-    }
     if (args.size() != 2)
         return Fail("usage: lantern-chm info|contents|index FILE.chm");
     const QString command = args[0];
@@ -65,8 +68,8 @@ int main(int argc, char** argv)
 
     std::string report;
     try {
-        TUnpackedHelpFile unpacked(path, StopRequested);
-        if (StopRequested())
+        TUnpackedHelpFile unpacked(path);
+        if (StopSignal() != 0)
             return Stopped();
         const THelpFile help = THelpFile::Load(unpacked.Folder(), path);
         if (command == QLatin1String("info"))
@@ -76,11 +79,11 @@ int main(int argc, char** argv)
         else
             report = IndexReport(help, unpacked.Folder());
     } catch (const std::exception& e) {
-        if (StopRequested())
+        if (StopSignal() != 0)
             return Stopped();
         return Fail(e.what());
     }
-    if (StopRequested())
+    if (StopSignal() != 0)
         return Stopped();
     std::fwrite(report.data(), 1, report.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

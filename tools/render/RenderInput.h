@@ -21,6 +21,7 @@ public:
 class TRenderInput {
 public:
     // FILE.html (any page the viewer shows), FILE.chm (its start page) or FILE.chm:inner/page.htm.
+    // The unpacked folder goes with it, also when the constructor fails half way.
     explicit TRenderInput(const QString& argument);
     ~TRenderInput();
     TRenderInput(const TRenderInput&) = delete;
