@@ -35,10 +35,9 @@ int CodePageOfMeta(const TAttributeList& Attributes)
 }
 
 // The charset declared before the first entry; the tags are ASCII in every code page a sitemap may be in.
-int DeclaredCodePage(std::span<const std::uint8_t> Bytes)
+int DeclaredCodePage(TBuffer& Buffer)
 {
-    const std::unique_ptr<TBuffer> buffer = TBuffer::CreateFromStream(Bytes);
-    THtmlTokenizer tokenizer(*buffer);
+    THtmlTokenizer tokenizer(Buffer);
     tokenizer.ParseOnly = true;
     try {
         tokenizer.AdvanceChar();
@@ -171,7 +170,7 @@ int SitemapCodePage(std::span<const std::uint8_t> Bytes, const TSitemapLanguage&
     if (probe->CodePageLocked())
         return probe->CodePage();
     const bool utf8 = HoldsWellFormedUtf8(Bytes);
-    const int declared = DeclaredCodePage(Bytes);
+    const int declared = DeclaredCodePage(*probe);
     if (declared != 0 && (declared != CP_UTF8 || utf8))
         return declared;
     if (utf8)
