@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -278,6 +279,44 @@ TEST_F(NavigationStandInTest, AHelpFileWithoutContentsListsItsPages)
     pane->OpenEntry(1);
     EXPECT_EQ(QString::fromStdU16String(form->Viewer->CurrentPath()), form->TempFolder + QStringLiteral("b.htm"));
     EXPECT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The three corpus files whose start page links to no other page: from the contents, the next-topic step reaches
+// every page the contents name, in their order, each shown.
+class NavigationCorpusTest : public ViewFormTest {};
+
+TEST_F(NavigationCorpusTest, TheNextTopicReachesEveryPageOfTheDeadEndFiles)
+{
+    const QString corpus = QStringLiteral(LANTERN_SOURCE_DIR "/../shared/corpus/chm/");
+    if (!QFileInfo(corpus).isDir() || !HasSystemExtractor())
+        GTEST_SKIP() << "no corpus or no system extractor";
+    struct Case {
+        const char* File;
+        int Pages; // the pages the contents name
+    };
+    const Case cases[] = {
+        {"ru-cp1251-xtreme3d-help.chm", 84},
+        {"zh-gb2312-pbootcms-tags.chm", 29},
+        {"zh-utf8-doxygen-dcrf32-api.chm", 17},
+    };
+    TViewForm form(SystemExtractorEnvironment(), {});
+    for (const Case& c : cases) {
+        form.OpenDocument(corpus + QLatin1String(c.File));
+        TNavigation& navigation = *form.Navigation;
+        QSet<QString> shown{QString::fromStdU16String(form.Viewer->CurrentPath())};
+        for (int step = 0; step < 1000 && navigation.NextTopicAction->isEnabled(); ++step) {
+            navigation.NextTopicAction->trigger();
+            shown += QString::fromStdU16String(form.Viewer->CurrentPath());
+        }
+        EXPECT_EQ(shown.size(), c.Pages) << c.File;
+        EXPECT_FALSE(form.Viewer->DocumentSource().empty()) << c.File << ": the last page is read";
+        EXPECT_TRUE(Log.isEmpty()) << c.File << ": " << Log.join(u'\n').toStdString();
+        Log.clear();
+    }
 }
 
 } // namespace
