@@ -189,6 +189,8 @@ void TViewForm::BuildStatusBar(QWidget* Client)
 
     FStatusCaption = new QLabel(StatusPanel);
     FStatusCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A long link under the pointer is cut at the bar's end; its text would otherwise widen the window.
+    FStatusCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(FStatusCaption, 1);
 
     ProgressBar = new QProgressBar(StatusPanel);
