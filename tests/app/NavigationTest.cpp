@@ -307,6 +307,9 @@ TEST_F(NavigationCorpusTest, TheNextTopicReachesEveryPageOfTheDeadEndFiles)
     for (const Case& c : cases) {
         form.OpenDocument(corpus + QLatin1String(c.File));
         TNavigation& navigation = *form.Navigation;
+        EXPECT_FALSE(navigation.BackAction->isEnabled()) << c.File;
+        EXPECT_FALSE(navigation.ForwardAction->isEnabled()) << c.File;
+        EXPECT_FALSE(navigation.PreviousTopicAction->isEnabled()) << c.File;
         QSet<QString> shown{QString::fromStdU16String(form.Viewer->CurrentPath())};
         for (int step = 0; step < 1000 && navigation.NextTopicAction->isEnabled(); ++step) {
             navigation.NextTopicAction->trigger();
