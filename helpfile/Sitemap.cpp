@@ -12,17 +12,11 @@ namespace {
 
 constexpr int Windows1252 = 1252;
 
-u16 ValueOf(const TAttributeList& Attributes, THtmlSymbol Symbol)
-{
-    const TAttribute* attribute = Attributes.Find(Symbol);
-    return attribute ? attribute->Value : u16();
-}
-
 // The code page a META declares, read as a page's META is read; 0 for none or the user's own.
 int CodePageOfMeta(const TAttributeList& Attributes)
 {
-    u16 httpEquiv = ValueOf(Attributes, symHttpEquiv);
-    u16 content = ValueOf(Attributes, symContent);
+    u16 httpEquiv = Attributes.ValueOf(symHttpEquiv);
+    u16 content = Attributes.ValueOf(symContent);
     if (!Attributes.Find(symContent))
         if (const TAttribute* charset = Attributes.Find(symCharset)) {
             httpEquiv = u"content-type";
@@ -134,9 +128,9 @@ public:
     {
         if (FOpen < 0)
             return;
-        u16 name = Trim(ValueOf(Attributes, symName));
+        u16 name = Trim(Attributes.ValueOf(symName));
         if (!name.empty())
-            FMap.Entries[std::size_t(FOpen)].Params.push_back({std::move(name), ValueOf(Attributes, symValue)});
+            FMap.Entries[std::size_t(FOpen)].Params.push_back({std::move(name), Attributes.ValueOf(symValue)});
     }
 
     // An entry ends at </OBJECT>, or at the next tag that cannot be inside it when that was never written.
