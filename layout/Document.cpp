@@ -9,6 +9,7 @@
 #include "platform/Canvas.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace lantern {
 
@@ -251,6 +252,8 @@ void ThtDocument::ClearDocument()
     }
     BackgroundImageName.clear();
     SelStart = SelEnd = 0;
+    Marks.clear();
+    CurrentMark = -1;
     DeferredDraws.clear();
     ForgetLinkRuns();
     ForgetImages();
@@ -298,6 +301,26 @@ u16 ThtDocument::SelectionText()
     CopySelection();
     CurrentSink = nullptr;
     return sink.Text();
+}
+
+TDocumentText ThtDocument::DocumentText()
+{
+    TDocumentTextSink sink;
+    struct RestoreSelection {
+        ThtDocument& Doc;
+        int Start, End;
+        ~RestoreSelection()
+        {
+            Doc.SelStart = Start;
+            Doc.SelEnd = End;
+            Doc.CurrentSink = nullptr;
+        }
+    } restore{*this, SelStart, SelEnd};
+    SelStart = 0;
+    SelEnd = std::numeric_limits<int>::max();
+    CurrentSink = &sink;
+    CopySelection();
+    return sink.Take();
 }
 
 } // namespace lantern
