@@ -1,5 +1,7 @@
 #include "app/SidePane.h"
 
+#include "app/SearchTab.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -222,6 +224,8 @@ TSidePane::TSidePane(QWidget* Parent) : QTabWidget(Parent)
     ContentsTree->installEventFilter(this);
     addTab(ContentsTree, QStringLiteral("目录"));
     addTab(BuildIndexTab(), QStringLiteral("索引"));
+    SearchTab = new TSearchTab(this);
+    addTab(SearchTab, QStringLiteral("搜索"));
     ChooseTopic = [this](const std::vector<TIndexTopic>& Topics) { return ChooseTopicInDialog(this, Topics); };
     SetHelpFile(nullptr);
 }

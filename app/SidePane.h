@@ -1,6 +1,7 @@
-// The side pane at the left of the page: the help file's contents (目录) as a tree of books and pages, and its
-// keyword index (索引) with a filter field above the keywords. The pane only shows and chooses: what a chosen
-// entry opens is the window's business (TNavigation), told through OnOpen.
+// The side pane at the left of the page: the help file's contents (目录) as a tree of books and pages, its
+// keyword index (索引) with a filter field above the keywords, and the search of its pages (搜索, TSearchTab). The
+// pane only shows and chooses: what a chosen entry opens is the window's business (TNavigation), told through
+// OnOpen.
 #pragma once
 
 #include "helpfile/HelpFile.h"
@@ -59,6 +60,8 @@ private:
     bool FFiltered = false;
 };
 
+class TSearchTab;
+
 class TSidePane : public QTabWidget {
     Q_OBJECT
 
@@ -86,6 +89,7 @@ public:
     QLineEdit* IndexFilter = nullptr;
     QListView* KeywordList = nullptr;
     QPushButton* ShowButton = nullptr;
+    TSearchTab* SearchTab = nullptr;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
