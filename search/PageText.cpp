@@ -34,6 +34,7 @@ private:
         case symText: Append(FText.Body, FTokens.Token().AsString()); break;
         case symTitle: ReadTitle(); return;
         case symScript: SkipScript(); break;
+        case symTextarea: SkipTextarea(); break;
         case symStyle: SkipStyle(); break;
         case symMeta: SwitchCharset(); break;
         default:
@@ -61,6 +62,21 @@ private:
             FTokens.ReadScriptSymbol();
         while (FTokens.Sy() != symEndScript && FTokens.Sy() != symEndOfFile);
         FTokens.RawMode = false;
+    }
+
+    // A text area's content is the control's, not the page's text (find in the window never meets it), and is read
+    // as the window reads it: as text, so that the markup of an example page inside it, its META and TITLE above
+    // all, changes nothing. The control parts the words around it.
+    void SkipTextarea()
+    {
+        do
+            FTokens.ReadTextAreaSymbol();
+        while (FTokens.Sy() != symEndTextarea && FTokens.Sy() != symEndOfFile);
+        while (FTokens.LCh() != u'>' && FTokens.LCh() != 0)
+            FTokens.AdvanceChar();
+        if (FTokens.LCh() == u'>')
+            FTokens.AdvanceChar();
+        Append(FText.Body, u" ");
     }
 
     // A style sheet ends where the window's sheet reader stops: at the "<" of the next end tag.
