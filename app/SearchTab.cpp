@@ -15,6 +15,9 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
 namespace lantern {
 
 namespace {
@@ -54,30 +57,17 @@ public:
         Painter->drawText(room.left(), room.top() + titleMetrics.ascent(),
                           titleMetrics.elidedText(Index.data().toString(), Qt::ElideRight, room.width()));
 
-        QTextLayout snippet(Index.data(TSearchResultModel::SnippetRole).toString(), Option.font);
-        QList<QTextLayout::FormatRange> marks;
-        for (const QPoint& mark : Index.data(TSearchResultModel::SnippetMarksRole).value<QList<QPoint>>()) {
-            QTextLayout::FormatRange range;
-            range.start = mark.x();
-            range.length = mark.y();
-            range.format.setBackground(QColor(RedOf(MarkColor), GreenOf(MarkColor), BlueOf(MarkColor)));
-            range.format.setForeground(QColor(Qt::black));
-            marks.append(range);
+        const QString snippet = Index.data(TSearchResultModel::SnippetRole).toString();
+        const QList<QPoint> marks = Index.data(TSearchResultModel::SnippetMarksRole).value<QList<QPoint>>();
+        auto layout = LaidOutSnippet(snippet, marks, 0, Option.font, room.width());
+        // A first hit the lines do not reach is brought up: the snippet then starts a little before it.
+        if (!marks.isEmpty() && layout->lineCount() > 0 && marks.front().x() >= LaidOutLength(*layout)) {
+            const QTextLine first = layout->lineAt(0);
+            const int from = std::max(0, marks.front().x() - first.textLength() / 3);
+            layout = LaidOutSnippet(snippet, marks, from, Option.font, room.width());
         }
-        snippet.setFormats(marks);
-        qreal y = 0;
-        snippet.beginLayout();
-        for (int i = 0; i < SnippetLines; ++i) {
-            QTextLine line = snippet.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(room.width());
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-        }
-        snippet.endLayout();
         Painter->setPen(selected ? text : Option.palette.color(QPalette::Disabled, QPalette::Text).darker(150));
-        snippet.draw(Painter, QPointF(room.left(), room.top() + titleMetrics.height() + 1));
+        layout->draw(Painter, QPointF(room.left(), room.top() + titleMetrics.height() + 1));
         Painter->restore();
     }
 
@@ -85,7 +75,7 @@ public:
     {
         const int height = QFontMetrics(BoldFont(Option.font)).height() + 1 +
                            SnippetLines * QFontMetrics(Option.font).lineSpacing() + 2 * Padding;
-        return {Option.rect.width(), height};
+        return {1, height}; // as wide as the list: the title is elided and the snippet wraps
     }
 
 private:
@@ -93,6 +83,47 @@ private:
     {
         Font.setBold(true);
         return Font;
+    }
+
+    // The snippet from From on ("…" before it when that is not its start), its hits marked, in at most
+    // SnippetLines lines of Width.
+    static std::unique_ptr<QTextLayout> LaidOutSnippet(const QString& Snippet, const QList<QPoint>& Marks, int From,
+                                                       const QFont& Font, int Width)
+    {
+        const QString lead = From > 0 ? QStringLiteral("…") : QString();
+        auto layout = std::make_unique<QTextLayout>(lead + Snippet.mid(From), Font);
+        QList<QTextLayout::FormatRange> formats;
+        for (const QPoint& mark : Marks) {
+            if (mark.x() < From)
+                continue;
+            QTextLayout::FormatRange range;
+            range.start = mark.x() - From + int(lead.size());
+            range.length = mark.y();
+            range.format.setBackground(QColor(RedOf(MarkColor), GreenOf(MarkColor), BlueOf(MarkColor)));
+            range.format.setForeground(QColor(Qt::black));
+            formats.append(range);
+        }
+        layout->setFormats(formats);
+        qreal y = 0;
+        layout->beginLayout();
+        for (int i = 0; i < SnippetLines; ++i) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(Width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout->endLayout();
+        return layout;
+    }
+
+    static int LaidOutLength(const QTextLayout& Layout)
+    {
+        if (Layout.lineCount() == 0)
+            return 0;
+        const QTextLine last = Layout.lineAt(Layout.lineCount() - 1);
+        return last.textStart() + last.textLength();
     }
 };
 
@@ -158,6 +189,7 @@ TSearchTab::TSearchTab(QWidget* Parent) : QWidget(Parent)
     ResultList = new QListView(this);
     ResultList->setObjectName(QStringLiteral("SearchResults"));
     ResultList->setUniformItemSizes(true);
+    ResultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ResultList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ResultList->setItemDelegate(new TSearchHitDelegate(ResultList));
     FModel = new TSearchResultModel(this);
