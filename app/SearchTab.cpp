@@ -1,9 +1,9 @@
 #include "app/SearchTab.h"
 
+#include "app/SidePane.h"
 #include "layout/Document.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -186,20 +186,11 @@ TSearchTab::TSearchTab(QWidget* Parent) : QWidget(Parent)
     CountLabel->setObjectName(QStringLiteral("SearchCount"));
     CountLabel->setWordWrap(true);
     column->addWidget(CountLabel);
-    ResultList = new QListView(this);
-    ResultList->setObjectName(QStringLiteral("SearchResults"));
-    ResultList->setUniformItemSizes(true);
-    ResultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ResultList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ResultList->setItemDelegate(new TSearchHitDelegate(ResultList));
     FModel = new TSearchResultModel(this);
-    ResultList->setModel(FModel);
-    column->addWidget(ResultList, 1);
-    ShowButton = new QPushButton(QStringLiteral("显示"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ShowButton);
-    column->addLayout(buttons);
+    ResultList = AddChoiceList(column, this, QStringLiteral("SearchResults"), FModel);
+    ResultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ResultList->setItemDelegate(new TSearchHitDelegate(ResultList));
+    ShowButton = AddShowButton(column, this);
 
     connect(SearchButton, &QPushButton::clicked, this, &TSearchTab::Search);
     QueryField->installEventFilter(this);
@@ -281,28 +272,17 @@ bool TSearchTab::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched != QueryField || Event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(Watched, Event);
-    // The list moves under the field, which keeps the keyboard; Enter searches.
     const auto* key = static_cast<QKeyEvent*>(Event);
-    switch (key->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        QKeyEvent copy(key->type(), key->key(), key->modifiers());
-        QCoreApplication::sendEvent(ResultList, &copy);
+    if (PassListKey(*key, ResultList))
         return true;
-    }
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // The first Enter lists the pages; another, the query unchanged, shows the one chosen.
-        if (FSession && QueryField->text().toStdU16String() == FQuery && FModel->rowCount() > 0)
-            OpenRow(ResultList->currentIndex().row());
-        else
-            Search();
-        return true;
-    default:
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return QWidget::eventFilter(Watched, Event);
-    }
+    // The first Enter lists the pages; another, the query unchanged, shows the one chosen.
+    if (FSession && QueryField->text().toStdU16String() == FQuery && FModel->rowCount() > 0)
+        OpenRow(ResultList->currentIndex().row());
+    else
+        Search();
+    return true;
 }
 
 } // namespace lantern

@@ -13,10 +13,12 @@
 #include <optional>
 #include <vector>
 
+class QKeyEvent;
 class QLineEdit;
 class QListView;
 class QPushButton;
 class QTreeView;
+class QVBoxLayout;
 
 namespace lantern {
 
@@ -107,5 +109,13 @@ private:
 
 // The chooser a keyword with several topics offers: their titles, each with its page as the help file names it.
 int ChooseTopicInDialog(QWidget* Parent, const std::vector<TIndexTopic>& Topics);
+
+// What the index and search tabs share: a field that keeps the keyboard over a list of choices, and a 显示 button
+// under the list that shows the one chosen.
+QListView* AddChoiceList(QVBoxLayout* Column, QWidget* Tab, const QString& Name, QAbstractItemModel* Model);
+QPushButton* AddShowButton(QVBoxLayout* Column, QWidget* Tab);
+// The keys a field hands to the list under it, so the list moves while the field keeps the keyboard: the arrows
+// and the page keys. True when Key was one of them.
+bool PassListKey(const QKeyEvent& Key, QListView* List);
 
 } // namespace lantern

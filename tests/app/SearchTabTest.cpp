@@ -26,22 +26,15 @@ namespace {
 const QString Nav = QStringLiteral(LANTERN_TEST_DATA "/helpfile/nav.chm");
 const QString Find = QStringLiteral(LANTERN_TEST_DATA "/helpfile/find.chm");
 
-class SearchTabTest : public ViewFormTest {
+class SearchTabTest : public SystemWindowTest {
 protected:
-    std::unique_ptr<TViewForm> Window;
-    TNavigation* N = nullptr;
     TSearchTab* Tab = nullptr;
 
     void SetUp() override
     {
-        ViewFormTest::SetUp();
-        if (!HasSystemExtractor())
-            GTEST_SKIP() << "no system extractor";
-        Window = std::make_unique<TViewForm>(SystemExtractorEnvironment(), QStringList());
-        Window->resize(900, 600);
-        Window->show();
-        N = Window->Navigation;
-        Tab = N->Pane->SearchTab;
+        SystemWindowTest::SetUp();
+        if (!IsSkipped())
+            Tab = N->Pane->SearchTab;
     }
 
     void Open(const QString& File)
