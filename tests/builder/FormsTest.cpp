@@ -64,6 +64,10 @@ TEST(Forms, EachControlSubmitsItsInitialValue)
         {"<input type=radio name=r value=1 checked><input type=radio name=R value=2 checked>", {"R=2"}},
         {"<textarea name=t>\nab\ncd</textarea>", {"t=\r\nab\r\ncd"}},
         {"<textarea name=t>a &amp; <b>b</b></textarea>after", {"t=a & <b>b</b>"}},
+        // Textarea content is raw text: declarations, comments and server blocks in it are its own.
+        {"<textarea name=t><!DOCTYPE html>\n<html></textarea>", {"t=<!DOCTYPE html>\r\n<html>"}},
+        {"<textarea name=t>a<!-- b -->c</textarea><!-- gone -->", {"t=a<!-- b -->c"}},
+        {"<textarea name=t><% x %></textarea>", {"t=<% x %>"}},
         {"<input type=submit name=go value=Send><input type=reset><input type=button value=B>", {}},
     };
     for (const TCase& c : cases) {
