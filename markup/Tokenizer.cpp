@@ -375,6 +375,8 @@ void THtmlTokenizer::ReadTag()
     FAttributes.Clear();
     while (ReadAttribute()) {
     }
+    if (!endTag && FSy != symUnknownTag && MayOpen && !MayOpen(FSy))
+        FSy = symUnknownTag;
     // 7. Script and style content readers start at the ">". Textarea content is raw text from the character
     // after it: a declaration or a comment there is its text, not markup to pass over.
     while (FLCh != u'>' && FLCh != 0)
