@@ -32,7 +32,10 @@ fs::path NativePath(const QString& Path)
 
 class TTreeExport {
 public:
-    TTreeExport(fs::path From, fs::path To) : FFrom(std::move(From)), FTo(std::move(To)) {}
+    TTreeExport(fs::path From, fs::path To, bool LeaveOutInternal = false)
+        : FFrom(std::move(From)), FTo(std::move(To)), FLeaveOutInternal(LeaveOutInternal)
+    {
+    }
 
     TExportReport Run()
     {
@@ -59,6 +62,8 @@ private:
             return;
         }
         for (const fs::directory_entry& entry : entries) {
+            if (FLeaveOutInternal && Relative.empty() && IsHelpFileInternalName(Native(entry.path().filename())))
+                continue;
             const fs::path name = Relative / entry.path().filename();
             const fs::file_status source = entry.symlink_status(error);
             if (fs::is_directory(source))
@@ -120,6 +125,7 @@ private:
 
     fs::path FFrom;
     fs::path FTo;
+    bool FLeaveOutInternal;
     TExportReport FReport;
 };
 
@@ -136,6 +142,16 @@ bool IsInside(const QString& Inner, const QString& Outer)
 TExportReport ExportFolderTree(const QString& From, const QString& To)
 {
     return TTreeExport(NativePath(From), NativePath(To)).Run();
+}
+
+bool IsHelpFileInternalName(const QString& Name)
+{
+    return Name.startsWith(u'#') || Name.startsWith(u'$');
+}
+
+TExportReport ExportHelpFileTree(const QString& From, const QString& To)
+{
+    return TTreeExport(NativePath(From), NativePath(To), true).Run();
 }
 
 void TViewForm::ExportAsHTMLFilesMenuItemClick()
@@ -169,8 +185,9 @@ void TViewForm::ExportAsHTMLFilesMenuItemClick()
             ~HidePanelAtEnd() { Form->ShowMessagePanel(QString()); }
         } hidePanel{this};
         ShowMessagePanel(QStringLiteral("Exporting files ..."));
-        report = ExportFolderTree(TempFolder, dir);
+        report = ExportHelpFileTree(TempFolder, dir);
     }
+    SetStatusText(QStringLiteral("Exported %1 files to \"%2\".").arg(report.FilesCopied).arg(dir));
     if (!report.Complete()) {
         QStringList lines = report.Problems.mid(0, MaxProblemLines);
         if (report.Problems.size() > MaxProblemLines)

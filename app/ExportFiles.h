@@ -19,4 +19,11 @@ struct TExportReport {
 // meeting a file or link, is reported instead of merged. Each file is written whole or not at all.
 TExportReport ExportFolderTree(const QString& From, const QString& To);
 
+// True for a name at the top of an unpacked help file that is the help file's own bookkeeping rather than one of
+// its pages or pictures: "#SYSTEM", "$FIftiMain", the "$WWKeywordLinks" folder and their kin.
+bool IsHelpFileInternalName(const QString& Name);
+
+// ExportFolderTree for an unpacked help file: its internal files and folders are left out.
+TExportReport ExportHelpFileTree(const QString& From, const QString& To);
+
 } // namespace lantern

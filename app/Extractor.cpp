@@ -1,5 +1,7 @@
 #include "app/Extractor.h"
 
+#include "app/StopSignals.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -41,19 +43,43 @@ QStringList TExtractor::Arguments(const QString& TempFolder, const QString& Docu
             QStringLiteral("-o") + TempFolder, QStringLiteral("--"), DocumentPath};
 }
 
-TExtractResult TExtractor::Run(const QString& Program, const QString& TempFolder, const QString& DocumentPath)
+namespace {
+
+// One run of the extractor, waited for without processing window messages. Its input is empty and its output is
+// discarded as it comes, so it can neither wait for an answer nor block on a full pipe.
+TExtractResult RunExtractor(const QString& Program, const QStringList& Arguments)
 {
     QProcess child;
     child.setStandardInputFile(QProcess::nullDevice());
     child.setStandardOutputFile(QProcess::nullDevice());
     child.setStandardErrorFile(QProcess::nullDevice());
-    child.start(Program, Arguments(TempFolder, DocumentPath), QIODevice::ReadOnly);
+    child.start(Program, Arguments, QIODevice::ReadOnly);
     if (!child.waitForStarted(-1))
         return TExtractResult::NotStarted;
-    child.waitForFinished(-1);
+    // A stop request ends the run: what was unpacked so far goes with its folder.
+    constexpr int PollMs = 100;
+    while (!child.waitForFinished(PollMs) && child.state() != QProcess::NotRunning) {
+        if (StopSignal() != 0) {
+            child.kill();
+            child.waitForFinished(-1);
+            return TExtractResult::Failed;
+        }
+    }
     if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
         return TExtractResult::Extracted;
     return TExtractResult::Failed;
+}
+
+} // namespace
+
+TExtractResult TExtractor::Run(const QString& Program, const QString& TempFolder, const QString& DocumentPath)
+{
+    return RunExtractor(Program, Arguments(TempFolder, DocumentPath));
+}
+
+TExtractResult TExtractor::List(const QString& Program, const QString& DocumentPath)
+{
+    return RunExtractor(Program, {QStringLiteral("l"), QStringLiteral("-tChm"), QStringLiteral("--"), DocumentPath});
 }
 
 } // namespace lantern

@@ -21,7 +21,7 @@ using TIdentityCheck = std::function<bool(const QString& ProgramPath)>;
 bool IsNativeExecutable(const QString& ProgramPath);
 
 enum class TExtractResult {
-    Extracted,  // exit code 0
+    Extracted,  // exit code 0 (of a listing too)
     NotStarted, // the program could not be started
     Failed,     // it ran and ended with another code, or crashed
 };
@@ -36,9 +36,13 @@ public:
     QString CheckInstallation() const;
 
     // Unpacks DocumentPath into TempFolder with Program, waiting for the end without processing window
-    // messages. The child's input is empty and its output is discarded as it comes, so it can neither wait
-    // for an answer nor block on a full pipe.
+    // messages; a stop signal (StopSignals.h) ends the child and the run fails. The child's input is empty and
+    // its output is discarded as it comes, so it can neither wait for an answer nor block on a full pipe.
     static TExtractResult Run(const QString& Program, const QString& TempFolder, const QString& DocumentPath);
+
+    // Lists DocumentPath as a help file, which unpacks nothing: an archive of another kind, or a help file cut
+    // short before its directory, fails here, before anything of the open document is given up.
+    static TExtractResult List(const QString& Program, const QString& DocumentPath);
 
     // The arguments of one run. The archive type is fixed to CHM so that an archive of another kind renamed
     // .chm is refused rather than unpacked; the document name is taken literally (no wildcards) and after

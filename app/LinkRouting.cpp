@@ -1,6 +1,7 @@
 #include "app/LinkRouting.h"
 
 #include "app/ViewForm.h"
+#include "common/UrlSubs.h"
 #include "platform/FileSystem.h"
 
 #include <QDesktopServices>
@@ -9,6 +10,7 @@
 #include <QUrl>
 
 #include <array>
+#include <optional>
 
 namespace lantern {
 
@@ -54,72 +56,79 @@ QString ExtensionOf(const QString& Name)
     return dot > folderEnd ? Name.mid(dot).toUpper() : QString();
 }
 
-void CollapseSeparators(QString& Path)
+QString FilePartOf(const QString& Link)
 {
-    while (Path.contains(QLatin1StringView("//")))
-        Path.replace(QLatin1StringView("//"), QLatin1StringView("/"));
+    return QString::fromStdU16String(u16(FilePartOfUrl(Link.toStdU16String())));
 }
 
-QString WithoutAnchor(const QString& Name)
+// Rel taken from the folder Base, both relative to the top of the help file and '/'-separated, the way a
+// browser takes a relative link: "." stays, ".." goes one folder up. Nothing when a ".." climbs past the top.
+std::optional<QString> ResolveInHelpFile(const QString& Base, const QString& Rel)
 {
-    const qsizetype hash = Name.indexOf(u'#');
-    return hash < 0 ? Name : Name.left(hash);
+    QStringList kept;
+    for (const QString& segment : QString(Base + Rel).split(u'/', Qt::SkipEmptyParts)) {
+        if (segment == QLatin1StringView("."))
+            continue;
+        if (segment != QLatin1StringView("..")) {
+            kept += segment;
+        } else if (kept.isEmpty()) {
+            return std::nullopt;
+        } else {
+            kept.removeLast();
+        }
+    }
+    return kept.join(u'/');
 }
 
-// Pages link each other relative to the page last opened this way; one level up always means the root.
+// Pages link each other relative to the page on show, whose folder SubFolder is.
 TLinkRoute RoutePage(const QString& Src, const QString& TempFolder, const QString& SubFolder)
 {
-    TLinkRoute route{TLinkAction::OpenPage, {}, {}, SubFolder};
+    const TLinkRoute refused{TLinkAction::Refuse, {}, Src, {}, SubFolder};
     QString rel = Src;
-    if (rel.startsWith(TempFolder))
+    QString base = SubFolder;
+    if (rel.startsWith(TempFolder)) {
+        // The generated index page links its pages by their full names.
         rel.remove(0, TempFolder.size());
+        base.clear();
+    }
     rel.replace(u'\\', u'/');
-    if (rel.startsWith(QLatin1StringView("./")))
-        rel.remove(0, 2);
-    if (rel.startsWith(QLatin1StringView("../"))) {
-        rel.remove(0, 3);
-        route.SubFolder.clear();
-    }
-    route.Target = TempFolder + route.SubFolder + rel;
-    QString dir = rel.left(std::max(rel.lastIndexOf(u'/'), rel.lastIndexOf(u':')) + 1);
-    if (dir.startsWith(TempFolder))
-        dir.remove(0, TempFolder.size());
-    if (!dir.isEmpty())
-        route.SubFolder += u'/' + dir;
-    if (!route.SubFolder.isEmpty()) {
-        CollapseSeparators(route.SubFolder);
-        if (route.SubFolder.startsWith(u'/'))
-            route.SubFolder.remove(0, 1);
-        if (!route.SubFolder.endsWith(u'/'))
-            route.SubFolder += u'/';
-    }
-    CollapseSeparators(route.Target);
-    if (!IsInsideFolder(WithoutAnchor(route.Target), TempFolder))
-        return {TLinkAction::Refuse, {}, QDir::cleanPath(route.Target), SubFolder};
-    return route;
+    const qsizetype hash = rel.indexOf(u'#');
+    const QString anchor = hash < 0 ? QString() : rel.mid(hash);
+    rel = FilePartOf(rel);
+    // A leading slash stays below the page's own folder, as it always has for help files.
+    const std::optional<QString> resolved = ResolveInHelpFile(base, rel.startsWith(u'/') ? rel.mid(1) : rel);
+    if (!resolved || resolved->isEmpty())
+        return refused;
+    const QString target = TempFolder + *resolved;
+    if (!IsInsideFolder(target, TempFolder))
+        return refused; // through a symbolic link the archive left in the tree
+    return {TLinkAction::OpenPage, {}, target, anchor, resolved->left(resolved->lastIndexOf(u'/') + 1)};
 }
 
 TLinkRoute RouteLocal(const QString& Src, const QString& TempFolder, const QString& SubFolder,
                       const std::function<QString(const QString&)>& Expand)
 {
+    // A place in the page on show is the viewer's to jump to.
+    if (FilePartOf(Src).isEmpty())
+        return {TLinkAction::Unclaimed, {}, {}, {}, SubFolder};
     const QString expanded = Expand(NameOfLink(Src));
-    // Where the viewer's own handling would look for the link.
-    const bool viewerStaysInside =
-        TempFolder.isEmpty() || expanded.isEmpty() || IsInsideFolder(WithoutAnchor(expanded), TempFolder);
     const QString ext = ExtensionOf(expanded);
-    if (IsOneOf(ext, PageExtensions)) {
-        TLinkRoute route = RoutePage(Src, TempFolder, SubFolder);
-        route.FallbackInside = viewerStaysInside;
-        return route;
-    }
+    if (IsOneOf(ext, PageExtensions))
+        return RoutePage(Src, TempFolder, SubFolder);
     if (IsOneOf(ext, SwallowedExtensions))
-        return {TLinkAction::Swallow, {}, {}, SubFolder};
-    if (!viewerStaysInside)
-        return {TLinkAction::Refuse, {}, QDir::cleanPath(expanded), SubFolder};
-    return {TLinkAction::Unclaimed, {}, {}, SubFolder};
+        return {TLinkAction::Swallow, {}, {}, {}, SubFolder};
+    // Where the viewer's own handling would look for the link.
+    if (!TempFolder.isEmpty() && !expanded.isEmpty() && !IsInsideFolder(expanded, TempFolder))
+        return {TLinkAction::Refuse, {}, Src, {}, SubFolder};
+    return {TLinkAction::Unclaimed, {}, {}, {}, SubFolder};
 }
 
 } // namespace
+
+QString NameInHelpFile(const QString& Path, const QString& TempFolder)
+{
+    return !TempFolder.isEmpty() && Path.startsWith(TempFolder) ? Path.mid(TempFolder.size()) : Path;
+}
 
 bool IsInsideFolder(const QString& Path, const QString& Folder)
 {
@@ -140,31 +149,33 @@ TLinkRoute RouteLink(const QString& Src, const QString& TempFolder, const QStrin
 {
     static constexpr QLatin1StringView ExpandPrefix("IDEXPAND_");
     if (Src.startsWith(ExpandPrefix, Qt::CaseInsensitive))
-        return {TLinkAction::ToggleOutline, Src.mid(ExpandPrefix.size()), {}, SubFolder};
+        return {TLinkAction::ToggleOutline, Src.mid(ExpandPrefix.size()), {}, {}, SubFolder};
     if (IsLocalLink(Src))
         return RouteLocal(Src, TempFolder, SubFolder, Expand);
     const QString trimmed = Src.trimmed();
     for (QLatin1StringView scheme : ShellSchemes)
         if (trimmed.startsWith(scheme, Qt::CaseInsensitive))
-            return {TLinkAction::Shell, {}, trimmed, SubFolder};
-    return {TLinkAction::Unclaimed, {}, {}, SubFolder};
+            return {TLinkAction::Shell, {}, trimmed, {}, SubFolder};
+    return {TLinkAction::Unclaimed, {}, {}, {}, SubFolder};
 }
 
 // ---- The window's side
 
-namespace {
-
-// A link out of the help file is reported as the viewer reports a file it cannot find.
-[[noreturn]] void ReportMissing(const QString& Path)
+// The folder of the page on show, when it is a file of the help file: links are taken from there, however
+// the page came on show (a link, the start page, the viewer's own handling).
+void TViewForm::FollowPageOnShow()
 {
-    throw EhtLoadError("Can't locate '" + Path.toStdString() + "'.");
+    const QString showing = QString::fromStdU16String(Viewer->CurrentPath());
+    if (TempFolder.isEmpty() || !showing.startsWith(TempFolder))
+        return;
+    const QString name = NameInHelpFile(showing, TempFolder);
+    SubFolder = name.left(name.lastIndexOf(u'/') + 1);
 }
-
-} // namespace
 
 void TViewForm::ViewerHotSpotClick(THtmlViewer& Sender, const u16& SRC, bool& Handled)
 {
     Handled = false;
+    FollowPageOnShow();
     const TLinkRoute route = RouteLink(QString::fromStdU16String(SRC), TempFolder, SubFolder, [&](const QString& Name) {
         return QString::fromStdU16String(Sender.ExpandLinkName(Name.toStdU16String()));
     });
@@ -174,18 +185,22 @@ void TViewForm::ViewerHotSpotClick(THtmlViewer& Sender, const u16& SRC, bool& Ha
             ToggleOutline(route.Key.toStdU16String());
         Handled = true;
         break;
-    case TLinkAction::OpenPage:
-        SubFolder = route.SubFolder;
-        if (const std::optional<u16> located = platform::LocateFile(route.Target.toStdU16String())) {
-            Viewer->ShowString(u"", u"", DocType::dtHtml);
-            Viewer->ShowFile(*located, DocType::dtHtml);
-            Viewer->setFocus();
-            Handled = true;
-        } else if (!route.FallbackInside) {
-            Handled = true;
-            ReportMissing(route.Target);
+    case TLinkAction::OpenPage: {
+        const std::optional<u16> located = platform::LocateFile(route.Target.toStdU16String());
+        Handled = true;
+        // A missing page is named as the help file names it, never by where it was unpacked.
+        if (!located)
+            throw EhtLoadError::CantLocate(NameInHelpFile(route.Target, TempFolder).toStdU16String());
+        if (*located == Viewer->CurrentPath() && !route.Anchor.isEmpty()) {
+            Handled = false; // a place in the page on show: the viewer jumps there and keeps its history
+            break;
         }
+        SubFolder = route.SubFolder;
+        Viewer->ShowString(u"", u"", DocType::dtHtml);
+        Viewer->ShowFile(*located + route.Anchor.toStdU16String(), DocType::dtHtml);
+        Viewer->setFocus();
         break;
+    }
     case TLinkAction::Swallow:
         Handled = true;
         break;
@@ -194,8 +209,9 @@ void TViewForm::ViewerHotSpotClick(THtmlViewer& Sender, const u16& SRC, bool& Ha
         Handled = true;
         break;
     case TLinkAction::Refuse:
+        // A link out of the help file is reported as a file that cannot be found, as the page wrote it.
         Handled = true;
-        ReportMissing(route.Target);
+        throw EhtLoadError::CantLocate(route.Target.toStdU16String());
     case TLinkAction::Unclaimed:
         break;
     }

@@ -25,18 +25,24 @@ enum class TLinkAction : std::uint8_t {
 struct TLinkRoute {
     TLinkAction Action = TLinkAction::Unclaimed;
     QString Key;
-    QString Target;
+    QString Target;    // a page: its file, without query and fragment; a refused link: the link as written
+    QString Anchor;    // a page: the fragment to show, '#' included, or empty
     QString SubFolder; // the session's sub-folder after the click
-    // For a page that is missing: whether the viewer, following the link itself, would stay inside the folder.
-    bool FallbackInside = true;
 };
 
-// Src is the link as written in the page; TempFolder ends in '/'; SubFolder is empty or relative and ends in
-// '/'. Expand turns a local link into the full name the viewer would use for it.
+// Src is the link as written in the page; TempFolder ends in '/'; SubFolder, the folder of the page on show, is
+// empty or relative and ends in '/'. Expand turns a local link into the full name the viewer would use for it.
+//
+// A page link is resolved as a browser resolves it: relative to the page on show, each ".." one folder up, the
+// query left out; a link that climbs past the top of the help file is refused.
 TLinkRoute RouteLink(const QString& Src, const QString& TempFolder, const QString& SubFolder,
                      const std::function<QString(const QString&)>& Expand);
 
 // True when Path, with its "." and ".." segments resolved, names Folder itself or something below it.
 bool IsInsideFolder(const QString& Path, const QString& Folder);
+
+// How the help file names Path, a file of its unpacked folder TempFolder: relative to the folder's top. Messages
+// name files so; the temporary folder is the window's own business.
+QString NameInHelpFile(const QString& Path, const QString& TempFolder);
 
 } // namespace lantern

@@ -35,6 +35,12 @@ void TMessageBoxes::Information(const QString& Text)
     ShowBox(Parent, QMessageBox::Information, QStringLiteral("关于"), Text, false);
 }
 
+void TMessageBoxes::Notice(const QString& Title, const QString& Text)
+{
+    QWidget* front = QApplication::activeWindow();
+    ShowBox(front ? front : Parent, QMessageBox::Information, Title, Text, false);
+}
+
 bool TMessageBoxes::Confirm(const QString& Text)
 {
     return ShowBox(Parent, QMessageBox::Question, QStringLiteral("Confirm"), Text, true) == 1;

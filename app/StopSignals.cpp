@@ -13,10 +13,12 @@ namespace {
 
 int StopPipe[2] = {-1, -1};
 bool Stopping = false;
+volatile std::sig_atomic_t Signalled = 0;
 
 // Only async-signal-safe work here: the event loop does the rest.
-void OnStopSignal(int)
+void OnStopSignal(int Signal)
 {
+    Signalled = Signal;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(StopPipe[1], &byte, 1);
 }
@@ -46,6 +48,11 @@ void InstallStopSignals()
 bool StopRequested()
 {
     return Stopping;
+}
+
+int StopSignal()
+{
+    return Signalled;
 }
 
 } // namespace lantern

@@ -1,5 +1,6 @@
 #include "app/ViewForm.h"
 
+#include "app/CommandLine.h"
 #include "app/Guard.h"
 #include "app/StartPage.h"
 #include "layout/ImageObj.h"
@@ -27,7 +28,12 @@ constexpr QSize MsgTabControlSize(300, 60);
 
 const QString ReinstallMessage = QStringLiteral("Error, please re-install this software.");
 const QString NotStartedMessage = QStringLiteral("Failed to open this CHM file.");
-const QString ExtractFailedMessage = QStringLiteral("Can not open this file.");
+
+// The file is named, since the box may come long after the reader chose it (or from the command line).
+QString CannotOpenMessage(const QString& Path)
+{
+    return QStringLiteral("Can not open this file.\n") + Path;
+}
 
 // A #SYSTEM file is a few kilobytes; more is not read.
 
@@ -79,6 +85,11 @@ QLabel* StatusPart(QWidget* Parent, int Width, const QString& Caption)
 }
 
 } // namespace
+
+QString ProductCaption()
+{
+    return Title() + u' ' + QString::fromLatin1(AppVersion);
+}
 
 TViewFormEnvironment TViewFormEnvironment::Default()
 {
@@ -181,11 +192,9 @@ void TViewForm::BuildStatusBar(QWidget* Client)
     ProgressBar->setFixedSize(150, StatusHeight - 2);
     row->addWidget(ProgressBar);
 
-    WebPanel = StatusPart(StatusPanel, 146, QString::fromUtf16(ProductAddress));
+    WebPanel = StatusPart(StatusPanel, 146, ProductCaption());
     WebPanel->setObjectName(QStringLiteral("WebPanel"));
-    WebPanel->setCursor(Qt::PointingHandCursor);
     WebPanel->setFont(TahomaFont());
-    WebPanel->setStyleSheet(QStringLiteral("color: #0000ff"));
     row->addWidget(WebPanel);
 
     Panel2 = StatusPart(StatusPanel, 97, QStringLiteral("Lantern team"));
@@ -225,7 +234,7 @@ void TViewForm::BuildMenus()
     FileMenuItem->addSeparator();
     CloseMenuItem = item(FileMenuItem, QStringLiteral("最近"));
     FileMenuItem->addSeparator();
-    ExportAsHTMLFilesMenuItem = item(FileMenuItem, QStringLiteral("导出为HYML..."));
+    ExportAsHTMLFilesMenuItem = item(FileMenuItem, QStringLiteral("导出为HTML..."));
     FileMenuItem->addSeparator();
     ExitMenuItem = item(FileMenuItem, QStringLiteral("退出"), QKeySequence(Qt::ALT | Qt::Key_F4));
     handle(OpenMenuItem, &TViewForm::OpenMenuItemClick);
@@ -276,7 +285,7 @@ void TViewForm::FormCreate(const QStringList& Arguments)
     DocumentPath.clear();
     TempFolder.clear();
     SubFolder.clear();
-    // The zoom keys are the numeric keypad's plus and minus only.
+    // The items show the keypad's keys; FormKeyDown takes those of the main keyboard as well.
     FontZoomInMenuItem->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)));
     FontZoomOutMenuItem->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)));
     SavedFontName = Viewer->DefFontName();
@@ -284,8 +293,13 @@ void TViewForm::FormCreate(const QStringList& Arguments)
     SavedFontColor = Viewer->DefFontColor();
     SavedBackground = Viewer->DefBackground();
     SavedHotSpotColor = Viewer->DefHotSpotColor();
-    if (Arguments.size() == 1 && QFileInfo(Arguments.front()).isFile())
+    if (Arguments.size() != 1)
+        return;
+    // A file named on the command line that is not there is said so: an empty window would tell nothing.
+    if (QFileInfo(Arguments.front()).isFile())
         guarded(*FMessages, [&] { OpenDocument(Arguments.front()); });
+    else
+        FMessages->Error(CannotOpenMessage(Arguments.front()));
 }
 
 void TViewForm::FormDestroy()
@@ -307,6 +321,11 @@ void TViewForm::OpenDocument(const QString& Path)
         FMessages->Error(ReinstallMessage);
         return;
     }
+    // A file the extractor cannot read as a help file leaves the document being read as it was.
+    if (const TExtractResult listed = TExtractor::List(FProgram, Path); listed != TExtractResult::Extracted) {
+        FMessages->Error(listed == TExtractResult::NotStarted ? NotStartedMessage : CannotOpenMessage(Path));
+        return;
+    }
     CloseDocument();
     DocumentPath = Path;
     // A fresh folder under a name nobody holds; an existing entry of that name is never reused or deleted.
@@ -319,13 +338,17 @@ void TViewForm::OpenDocument(const QString& Path)
     if (TempFolder.isEmpty()) {
         // Without a folder of its own the extractor would unpack into the current folder: fail as it would.
         ShowMessagePanel(QString());
-        FMessages->Error(ExtractFailedMessage);
+        FMessages->Error(CannotOpenMessage(DocumentPath));
+        CloseDocument();
         return;
     }
-    if (ExtractDocument()) {
-        ReadHelpSystemFile();
-        ShowStartPage();
+    if (!ExtractDocument()) {
+        // Half an unpacked help file is no document: nothing of it is shown, exported or searched.
+        CloseDocument();
+        return;
     }
+    ReadHelpSystemFile();
+    ShowStartPage();
 }
 
 bool TViewForm::ExtractDocument()
@@ -346,7 +369,7 @@ bool TViewForm::ExtractDocument()
         break;
     }
     ShowMessagePanel(QString());
-    FMessages->Error(ExtractFailedMessage);
+    FMessages->Error(CannotOpenMessage(DocumentPath));
     return false;
 }
 

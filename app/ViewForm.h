@@ -33,7 +33,10 @@ namespace lantern {
 class TFindDialog;
 
 inline constexpr char16_t AppTitle[] = u"Lantern";
-inline constexpr char16_t ProductAddress[] = u"lantern.example.org";
+
+// "Lantern" and the version: the status bar's product panel and the About box show it (the project has no web
+// address of its own yet, so the panel opens nothing).
+QString ProductCaption();
 
 // The hovered-link colour the window gives its viewer.
 inline constexpr Color clFuchsia = MakeColor(255, 0, 255);
@@ -85,10 +88,12 @@ public:
     void HotSpotColorMenuItemClick();
     void FontZoomInMenuItemClick();
     void FontZoomOutMenuItemClick();
+    void FontZoomResetClick();
     // True when the key was a zoom key and has been handled.
     bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    // True when the turn of the wheel over the page zoomed (Ctrl held) instead of scrolling.
+    bool FormMouseWheel(int Delta, Qt::KeyboardModifiers Shift);
     void AboutMenuItemClick();
-    void WebPanelClick();
     // Export of the unpacked files (ExportFiles.cpp)
     void ExportAsHTMLFilesMenuItemClick();
     // The picture menu and saving pictures (PictureSaving.cpp)
@@ -181,6 +186,7 @@ private:
     void PlaceMessagePanel();
     void RestoreViewerDefaults();
     void ToggleOutline(const u16& Key);
+    void FollowPageOnShow();
 
     TExtractor FExtractor;
     QString FTempBase;
@@ -191,6 +197,7 @@ private:
     QLabel* FStatusCaption = nullptr;
     std::function<void(const QString&)> FOpenExternal;
     QString FProgram; // the extractor that passed the installation check of the open in progress
+    int FZoomWheel = 0; // the part of a wheel notch turned with Ctrl so far
 };
 
 } // namespace lantern

@@ -1,4 +1,4 @@
-// The window's Options and Help commands, the zoom keys and the status bar's web address. Each display option
+// The window's Options and Help commands and the zoom keys. Each display option
 // changes one of the viewer's defaults and reloads the page on show; a close restores the start-up defaults,
 // so a choice lasts until the document is closed.
 #include "app/ViewForm.h"
@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace lantern {
 
@@ -20,13 +22,13 @@ void TViewForm::ConnectCommands()
     Handle(FontZoomInMenuItem, &TViewForm::FontZoomInMenuItemClick);
     Handle(FontZoomOutMenuItem, &TViewForm::FontZoomOutMenuItemClick);
     Handle(AboutMenuItem, &TViewForm::AboutMenuItemClick);
+    Viewer->installEventFilter(this);
     Handle(ExportAsHTMLFilesMenuItem, &TViewForm::ExportAsHTMLFilesMenuItemClick);
     Handle(CopyImageMenuItem, &TViewForm::CopyImageMenuItemClick);
     Handle(SaveAsJPGMenuItem, &TViewForm::SaveAsJPGMenuItemClick);
     Handle(SaveAsBMPMenuItem, &TViewForm::SaveAsBMPMenuItemClick);
     Handle(SaveAsPNGMenuItem, &TViewForm::SaveAsPNGMenuItemClick);
     Handle(SaveAsGIF1, &TViewForm::SaveAsGIF1Click);
-    WebPanel->installEventFilter(this);
     Viewer->OnRightClick = [this](THtmlViewer& Sender, const TRightClickParameters& Parameters) {
         guarded(*FMessages, [&] { ViewerRightClick(Sender, Parameters); });
     };
@@ -75,16 +77,26 @@ void TViewForm::FontZoomOutMenuItemClick()
     Viewer->RefreshDocument();
 }
 
-// The items' shortcuts take these keys first; this catches them when a shortcut could not, so that one press
-// is one step either way. Plus and minus of the main keyboard are not zoom keys.
+// Back to the size the session started with.
+void TViewForm::FontZoomResetClick()
+{
+    Viewer->SetDefFontSize(SavedFontSize);
+    Viewer->RefreshDocument();
+}
+
+// Ctrl with plus or minus of the keypad or the main keyboard ('=' is plus there without Shift) zooms one step,
+// Ctrl+0 returns to the start-up size. The keypad pair are also the items' shortcuts, which take them first; this
+// catches them when a shortcut could not, so one press is one step either way.
 bool TViewForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
 {
-    if (!Shift.testFlag(Qt::KeypadModifier) || (Shift & ~Qt::KeypadModifier) != Qt::ControlModifier)
+    if ((Shift & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::ControlModifier)
         return false;
-    if (Key == Qt::Key_Plus)
+    if (Key == Qt::Key_Plus || Key == Qt::Key_Equal)
         FontZoomInMenuItem->trigger();
     else if (Key == Qt::Key_Minus)
         FontZoomOutMenuItem->trigger();
+    else if (Key == Qt::Key_0)
+        guarded(*FMessages, [this] { FontZoomResetClick(); });
     else
         return false;
     return true;
@@ -98,28 +110,34 @@ void TViewForm::keyPressEvent(QKeyEvent* Event)
         QMainWindow::keyPressEvent(Event);
 }
 
-// ---- Help and the web address
-
-void TViewForm::AboutMenuItemClick()
+// Ctrl with the wheel zooms one step a notch; the parts of a notch a fine wheel or a touchpad sends are gathered.
+bool TViewForm::FormMouseWheel(int Delta, Qt::KeyboardModifiers Shift)
 {
-    FMessages->Information(QString::fromUtf16(AppTitle) + u'\n' + QString::fromUtf16(ProductAddress));
-}
-
-void TViewForm::WebPanelClick()
-{
-    // The address goes out the way web links of pages do.
-    FOpenExternal(QStringLiteral("http://") + QString::fromUtf16(ProductAddress));
+    constexpr int Notch = 120;
+    if (!(Shift & Qt::ControlModifier))
+        return false;
+    if ((FZoomWheel > 0) != (Delta > 0))
+        FZoomWheel = 0;
+    for (FZoomWheel += Delta; std::abs(FZoomWheel) >= Notch; FZoomWheel -= FZoomWheel > 0 ? Notch : -Notch)
+        (FZoomWheel > 0 ? FontZoomInMenuItem : FontZoomOutMenuItem)->trigger();
+    return true;
 }
 
 bool TViewForm::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == WebPanel && Event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton &&
-        WebPanel->rect().contains(static_cast<QMouseEvent*>(Event)->position().toPoint())) {
-        guarded(*FMessages, [&] { WebPanelClick(); });
-        return true;
+    if (Watched == Viewer && Event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(Event);
+        if (FormMouseWheel(wheel->angleDelta().y(), wheel->modifiers()))
+            return true;
     }
     return QMainWindow::eventFilter(Watched, Event);
+}
+
+// ---- Help
+
+void TViewForm::AboutMenuItemClick()
+{
+    FMessages->Information(ProductCaption());
 }
 
 } // namespace lantern

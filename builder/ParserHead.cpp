@@ -86,15 +86,6 @@ bool THtmlParser::SwitchCharset(u16v name)
     return true;
 }
 
-void THtmlParser::RereadCurrentChar()
-{
-    // Inside an included page the source position is the including page's: the character stays as read.
-    if (IncludeDepth() == 0 && LCh() != 0 && SourcePos() >= 0) {
-        Buffer().SetPosition(SourcePos());
-        AdvanceChar();
-    }
-}
-
 void THtmlParser::ParseLink()
 {
     const TAttributeList& a = Attributes();

@@ -23,6 +23,11 @@ void SplitAnchor(u16v Url, u16& Name, u16& Anchor)
     SplitAtChar(Name, u'#', Anchor);
 }
 
+u16v FilePartOfUrl(u16v Url)
+{
+    return Url.substr(0, Url.find_first_of(u"?#"));
+}
+
 void SplitAtChar(u16& S, char16_t Ch, u16& Rest)
 {
     std::size_t i = S.find(Ch);

@@ -22,6 +22,9 @@ struct TUrlParts {
 
 // Name := Url before its first '#', Anchor := the rest including the '#'.
 void SplitAnchor(u16v Url, u16& Name, u16& Anchor);
+// The part of a local reference that names a file: what comes before its query ('?') or fragment ('#'),
+// whichever is first. "pydoctheme.css?2022.1", "pic.png#x" and "page.htm?x=1#frag" name files without them.
+u16v FilePartOfUrl(u16v Url);
 // Rest := S from the first Ch on and S := what was before it; without Ch, Rest is empty and S unchanged.
 void SplitAtChar(u16& S, char16_t Ch, u16& Rest);
 // Position of the N-th occurrence of Sub (from the end when N < 0); Length(S) + 1 when there are fewer for N > 0,

@@ -29,6 +29,7 @@
 #include <vector>
 
 class QFrame;
+class QMimeData;
 class QScrollBar;
 class QTimer;
 
@@ -45,6 +46,8 @@ class ThtDocument;
 class EhtLoadError : public EhtException {
 public:
     using EhtException::EhtException;
+    // "Can't locate 'Name'."
+    static EhtLoadError CantLocate(u16v Name);
 };
 
 // Raised only by printing, which this system does not do; kept so the family is complete.
@@ -62,6 +65,9 @@ enum class THtQuirksMode : std::uint8_t { qmDetect, qmStandards, qmQuirks };
 enum class THTMLBorderStyle : std::uint8_t { htFocused, htNone, htSingle };
 enum class TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum class TProgressStage : std::uint8_t { psStarting, psRunning, psEnding };
+// What a search from the reader's place found: nothing, a match on the way, or one only past the page's end
+// (or top, searching up), having gone round once.
+enum class TFindResult : std::uint8_t { NotFound, Found, Wrapped };
 
 // Bit order matters: the set is stored as these bits.
 enum class THtmlViewerOption : std::uint8_t {
@@ -153,6 +159,8 @@ public:
     void LoadDocument(std::unique_ptr<TBuffer> Document, u16v Name, DocType Kind);
     void ClearView();
     void RefreshDocument();
+    // The full name of the file a link names: a local link is taken relative to the base or the page on show,
+    // without its query and fragment (sheets, pictures and pages alike); other links come back as they are.
     u16 ExpandLinkName(u16v Name);
     bool JumpToAnchor(u16v Name);
     // The whole text of the page's buffer, empty when there is none.
@@ -320,8 +328,14 @@ public:
     // ---- Find, selected text and clipboard (HtmlViewerFind.cpp)
     void SelectAllText();
     bool SearchText(u16v Text, bool MatchCase, bool Backwards);
+    // A search as a reader means it: from the caret when it is on screen, else from the first line in sight
+    // (the last, searching up); at the end of the page (the top, searching up) it goes round once. Without a
+    // match the caret and the selection stay as they were.
+    TFindResult FindText(u16v Text, bool MatchCase, bool Backwards);
     u16 SelectionText();
     void CopyToClipboard();
+    // Offers the selection as the desktop's primary selection, where there is one.
+    void PublishSelection();
     // The selection as the clipboard's HTML fragment: its header, then the page's source cut around the
     // selection; empty without a selection.
     std::string SelectionAsHtmlFragment();
@@ -372,12 +386,15 @@ private:
     void TakeLink(const TUrlTarget& Link);
     void ExtendSelectionTo(int X, int Y);
     int CaretAt(int X, int Y, bool& InsideText);
+    int SearchStart(bool Backwards);
+    std::unique_ptr<QMimeData> SelectionData(int Length);
     void SetSelection(int A, int B);
     bool SelectSectionAt(int X, int Y);
     void SetSurfaceCursor(int Value);
     QTimer& HoverTimer();
     void HoverTimerTick();
     void EndHover();
+    void ForgetHover();
     void AutoScrollLoop();
     void FollowLink();
 
@@ -395,7 +412,6 @@ private:
     };
 
     void LoadPageFile(u16v FileName, DocType Kind);
-    void DecodeUndeclaredInCharSet(TBuffer& Buffer) const;
     void FinishLoad();
     void PrepareDocument();
     void ResetDocument();

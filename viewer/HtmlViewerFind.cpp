@@ -123,18 +123,73 @@ bool THtmlViewer::SearchText(u16v Text, bool MatchCase, bool Backwards)
     return true;
 }
 
+// A reader who scrolled away from the caret searches from what is on screen.
+int THtmlViewer::SearchStart(bool Backwards)
+{
+    const int top = VScrollPos();
+    int x = 0, y = 0;
+    if (FDocument->CaretToPoint(&FMeasureCanvas, FCaretPos, x, y) && y >= top && y < top + FPaintPanel->height())
+        return FCaretPos;
+    // The first line met going down from the top of the view (up from its bottom); the gaps between blocks
+    // hold no position.
+    constexpr int Step = 4;
+    const int height = FPaintPanel->height();
+    for (int dy = 0; dy < height; dy += Step) {
+        int caretX = 0, caretY = 0, caretHeight = 0;
+        bool insideText = false;
+        const int y = top + (Backwards ? height - 1 - dy : dy);
+        const int x = Backwards ? HScrollPos() + FPaintPanel->width() - 1 : HScrollPos();
+        const int pos = FDocument->PointToCaret(FMeasureCanvas, x, y, caretX, caretY, caretHeight, insideText);
+        if (pos >= 0)
+            return pos;
+    }
+    return FCaretPos;
+}
+
+TFindResult THtmlViewer::FindText(u16v Text, bool MatchCase, bool Backwards)
+{
+    if (Text.empty() || FDocument->Count() == 0)
+        return TFindResult::NotFound;
+    const int caret = FCaretPos;
+    FCaretPos = SearchStart(Backwards);
+    if (SearchText(Text, MatchCase, Backwards))
+        return TFindResult::Found;
+    const TSectionBase& last = (*FDocument)[FDocument->Count() - 1];
+    FCaretPos = Backwards ? last.FirstChar + last.CharCount : 0;
+    if (SearchText(Text, MatchCase, Backwards))
+        return TFindResult::Wrapped;
+    FCaretPos = caret;
+    return TFindResult::NotFound;
+}
+
 u16 THtmlViewer::SelectionText() { return FDocument->SelectionText(); }
+
+std::unique_ptr<QMimeData> THtmlViewer::SelectionData(int Length)
+{
+    auto data = std::make_unique<QMimeData>();
+    ClipBuffer::CopySelection(*FDocument, Length + 1, *data);
+    const std::string html = SelectionAsHtmlFragment();
+    data->setData(QStringLiteral("text/html"), QByteArray(html.data(), qsizetype(html.size())));
+    return data;
+}
 
 void THtmlViewer::CopyToClipboard()
 {
     const int length = FDocument->SelectionLength();
     if (length <= 0)
         return;
-    auto data = std::make_unique<QMimeData>();
-    ClipBuffer::CopySelection(*FDocument, length + 1, *data);
-    const std::string html = SelectionAsHtmlFragment();
-    data->setData(QStringLiteral("text/html"), QByteArray(html.data(), qsizetype(html.size())));
-    QGuiApplication::clipboard()->setMimeData(data.release());
+    QGuiApplication::clipboard()->setMimeData(SelectionData(length).release());
+    PublishSelection();
+}
+
+// Where the desktop has a primary selection (X11), selected text is offered there too, so a middle click pastes
+// it elsewhere, as every other program's selection does.
+void THtmlViewer::PublishSelection()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const int length = FDocument->SelectionLength();
+    if (length > 0 && clipboard->supportsSelection())
+        clipboard->setMimeData(SelectionData(length).release(), QClipboard::Selection);
 }
 
 // Source positions are byte offsets of the buffer; the fragment is cut in the decoded text, so each offset

@@ -30,9 +30,12 @@ namespace {
 
 constexpr std::size_t npos = u16::npos;
 
-u16 CantLocate(u16v path) { return u"Can't locate '" + u16(path) + u"'."; }
-
 } // namespace
+
+EhtLoadError EhtLoadError::CantLocate(u16v Name)
+{
+    return EhtLoadError("Can't locate '" + ToUtf8(Name) + "'.");
+}
 
 DocType DocTypeOfName(u16v Name)
 {
@@ -97,7 +100,7 @@ void THtmlViewer::LoadPageFile(u16v FileName, DocType Kind)
     // decide whether the view starts at the top), or when the page cannot be found.
     auto cantLocate = [&] {
         FCurrentPath = file;
-        return EhtLoadError(ToUtf8(CantLocate(file)));
+        return EhtLoadError::CantLocate(file);
     };
     std::optional<u16> located = file.empty() ? std::nullopt : platform::LocateFile(file);
     if (!located)
@@ -134,29 +137,8 @@ void THtmlViewer::ShowStream(u16v Name, std::istream& Stream, DocType Kind)
     }
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>()};
     std::unique_ptr<TBuffer> buffer = TBuffer::CreateFromBytes(std::move(bytes), Name);
-    DecodeUndeclaredInCharSet(*buffer);
+    DecodeUndeclaredIn(*buffer, FCharSet);
     LoadDocument(std::move(buffer), Name, Kind);
-}
-
-// A CharSet other than the default one says what the pages shown were written in (a help file's language,
-// say), so a page that declares nothing (no byte-order mark, not UTF-8) decodes in its code page rather than
-// in the user's. The buffer stays open to a charset the page declares later.
-void THtmlViewer::DecodeUndeclaredInCharSet(TBuffer& Buffer) const
-{
-    if (FCharSet == DEFAULT_CHARSET || Buffer.CodePageLocked() || Buffer.CodePage() != CP_ACP)
-        return;
-    if (HoldsWellFormedUtf8(Buffer.Bytes())) {
-        Buffer.SetCodePage(CP_UTF8);
-        return;
-    }
-    int codePage = CP_ACP;
-    try {
-        codePage = CodePageOfCharSet(FCharSet);
-    } catch (const EConversionError&) {
-        return; // a charset without a code page of its own leaves the user's
-    }
-    Buffer.SetCharSet(FCharSet);
-    Buffer.SetCodePage(codePage);
 }
 
 void THtmlViewer::ShowString(u16v Text, u16v Name, DocType Kind)
@@ -278,7 +260,8 @@ u16 THtmlViewer::ExpandLinkName(u16v Name)
     const std::size_t scheme = Name.find(u"://");
     const bool local = scheme == npos || scheme == 0 || LowerAscii(Name).find(u"file://") != npos;
     if (local) {
-        result = UrlToDosPathWithRoot(Name, FServerRoot);
+        // A local reference names a file: its query and fragment are no part of the name on disk.
+        result = UrlToDosPathWithRoot(FilePartOfUrl(Name), FServerRoot);
         if (!result.empty() && result[0] == u'/') {
             result = platform::FullPath(result);
         } else if (result.size() >= 2 && result[1] == u':') {
@@ -443,6 +426,7 @@ void THtmlViewer::ClearDocumentFor(bool Quirks)
     FDocument->Quirks = Quirks; // before clearing: the style store takes it from there
     FDocument->PropStack.Quirks = Quirks;
     FDocument->ClearDocument();
+    ForgetHover();
     // A new page shows the default background until its own colour or picture is known.
     FBackground = {};
     FPaintColor = FDefBackground;

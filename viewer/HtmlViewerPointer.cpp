@@ -234,6 +234,8 @@ void THtmlViewer::PanelMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
     FDocument->SetImagePressed(false);
     const bool wasDown = FLeftDown;
     FLeftDown = false;
+    if (FDocument->SelEnd > FDocument->SelStart)
+        PublishSelection();
     if (!wasDown || FDocument->SelEnd > FDocument->SelStart)
         return;
     TFormControlObj* control = nullptr;
@@ -404,6 +406,7 @@ u16 THtmlViewer::LinkTextOf(int SourceStart, int SourceEnd)
 
 void THtmlViewer::FollowLink()
 {
+    const u16 link = FHotUrl; // a page loaded on the way forgets the hovered link
     bool handled = false;
     if (OnHotSpotClick)
         OnHotSpotClick(*this, FHotUrl, handled);
@@ -411,28 +414,34 @@ void THtmlViewer::FollowLink()
         return;
     const int pos = ScrollPosition();
     u16 name, anchor;
-    SplitAnchor(FHotUrl, name, anchor);
+    SplitAnchor(link, name, anchor);
     if (name.empty()) {
         if (JumpToAnchor(anchor))
             PushHistory(FCurrentPath, FPageTitle, FCurrentDocType, nullptr, pos);
         return;
     }
     name = ExpandLinkName(name);
-    switch (const DocType kind = DocTypeOfName(name)) {
-    case DocType::dtHtml:
-        if (name != FCurrentPath) {
-            ShowFile(name + anchor, DocType::dtHtml);
-            AddVisited(name + anchor);
-        } else if (JumpToAnchor(anchor)) {
-            PushHistory(FCurrentPath, FPageTitle, DocType::dtHtml, nullptr, pos);
+    try {
+        switch (const DocType kind = DocTypeOfName(name)) {
+        case DocType::dtHtml:
+            if (name != FCurrentPath) {
+                ShowFile(name + anchor, DocType::dtHtml);
+                AddVisited(name + anchor);
+            } else if (JumpToAnchor(anchor)) {
+                PushHistory(FCurrentPath, FPageTitle, DocType::dtHtml, nullptr, pos);
+            }
+            break;
+        case DocType::dtText:
+        case DocType::dtImage:
+            ShowFile(name + anchor, kind);
+            break;
+        case DocType::dtOther:
+            break;
         }
-        break;
-    case DocType::dtText:
-    case DocType::dtImage:
-        ShowFile(name + anchor, kind);
-        break;
-    case DocType::dtOther:
-        break;
+    } catch (const EhtLoadError&) {
+        // The reader knows the link as the page wrote it; the full name would show where the page lives on disk
+        // (a help file's private temporary folder) rather than what is missing.
+        throw EhtLoadError::CantLocate(link);
     }
 }
 
@@ -473,6 +482,18 @@ void THtmlViewer::EndHover()
     FHotUrl.clear();
     FHotTarget.clear();
     if (OnHotSpotCovered)
+        OnHotSpotCovered(*this, FHotUrl);
+}
+
+// A new page has nothing under the pointer yet: the link pointed at on the page before is forgotten, and whoever
+// shows it is told, so the status of a link that is gone does not stay.
+void THtmlViewer::ForgetHover()
+{
+    const bool shown = !FHotUrl.empty() || !FHotTitle.empty();
+    FHotUrl.clear();
+    FHotTarget.clear();
+    FHotTitle.clear();
+    if (shown && OnHotSpotCovered)
         OnHotSpotCovered(*this, FHotUrl);
 }
 

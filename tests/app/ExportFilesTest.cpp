@@ -143,6 +143,29 @@ TEST_F(ExportCommandTest, TheChosenFolderDecidesWhatIsAskedAndCopied)
     }
 }
 
+// The help file's own bookkeeping (#SYSTEM, $FIftiMain, the $WW… folders) is no part of its pages; the status
+// bar says when the export is done and how many files it wrote.
+TEST_F(ExportCommandTest, InternalFilesAreLeftOutAndTheCountIsShown)
+{
+    WriteFile(Payload + QStringLiteral("/#SYSTEM"), "sys");
+    WriteFile(Payload + QStringLiteral("/#TOPICS"), "topics");
+    WriteFile(Payload + QStringLiteral("/$FIftiMain"), "index");
+    WriteFile(Payload + QStringLiteral("/$WWKeywordLinks/BTree"), "tree");
+    WriteFile(Payload + QStringLiteral("/images/#kept.htm"), "a page's own name, deeper down");
+    const auto form = Form({DocumentNamed("a.chm")});
+    Answers.Folder = Target.path();
+    form->ExportAsHTMLFilesMenuItem->trigger();
+    EXPECT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
+    QStringList exported;
+    QDirIterator it(Target.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        exported += QDir(Target.path()).relativeFilePath(it.next());
+    exported.sort();
+    EXPECT_EQ(exported, (QStringList{QStringLiteral("images"), QStringLiteral("images/#kept.htm"),
+                                     QStringLiteral("images/pic.htm"), QStringLiteral("index.html")}));
+    EXPECT_EQ(form->StatusText(), QStringLiteral("Exported 3 files to \"%1\".").arg(Target.path()));
+}
+
 TEST_F(ExportCommandTest, NothingWithoutADocumentOrAChoiceAndNeverIntoItsOwnFolder)
 {
     const auto form = Form();

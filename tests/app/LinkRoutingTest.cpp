@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <span>
 
 using namespace lantern;
 
@@ -21,54 +24,61 @@ struct TRouteCase {
     const char* Src;
     const char* SubFolder;
     TLinkAction Action;
-    const char* Target;       // page, shell link or refused path; empty when none
+    const char* Target;       // page, shell link or refused link; empty when none
     const char* NewSubFolder;
+    const char* Anchor = "";
 };
 
-// The viewer's expansion: relative to the page on show, file: URLs as their paths.
+// The viewer's expansion: relative to the page on show, file: URLs as their paths, query and fragment left out.
 QString ExpandFromSub(const QString& Name)
 {
-    if (Name.startsWith(QLatin1StringView("file://")))
-        return QDir::cleanPath(Name.mid(7));
-    if (Name.startsWith(u'/'))
-        return QDir::cleanPath(Name);
-    return QDir::cleanPath(QStringLiteral("/t/sub/") + Name);
+    const QString file = Name.left(Name.indexOf(QRegularExpression(QStringLiteral("[?#]"))));
+    if (file.startsWith(QLatin1StringView("file://")))
+        return QDir::cleanPath(file.mid(7));
+    if (file.startsWith(u'/'))
+        return QDir::cleanPath(file);
+    return QDir::cleanPath(QStringLiteral("/t/sub/") + file);
 }
 
 const QString LongLink = QStringLiteral("http://example.org/") + QString(400, u'x');
+
+void ExpectRoutes(std::span<const TRouteCase> Cases)
+{
+    for (const TRouteCase& c : Cases) {
+        const TLinkRoute r = RouteLink(QString::fromUtf8(c.Src), QStringLiteral("/t/"), QString::fromUtf8(c.SubFolder),
+                                       ExpandFromSub);
+        const std::string where = std::string(c.Src) + " from '" + c.SubFolder + "'";
+        EXPECT_EQ(int(r.Action), int(c.Action)) << where;
+        EXPECT_EQ(r.Target.toStdString(), c.Target) << where;
+        EXPECT_EQ(r.SubFolder.toStdString(), c.NewSubFolder) << where;
+        EXPECT_EQ(r.Anchor.toStdString(), c.Anchor) << where;
+    }
+}
 
 TEST(LinkRouting, RoutesEveryKindOfLink)
 {
     using enum TLinkAction;
     const TRouteCase cases[] = {
-        // pages relative to the page last opened, and SubFolder following them
+        // pages relative to the page on show, and SubFolder following them
         {"sub/a.htm", "", OpenPage, "/t/sub/a.htm", "sub/"},
         {"b.htm", "sub/", OpenPage, "/t/sub/b.htm", "sub/"},
-        {"./c.HTML", "sub/", OpenPage, "/t/sub/c.HTML", "sub/"},
         {"sub\\d.htm", "", OpenPage, "/t/sub/d.htm", "sub/"},
         {"deeper/e.htm", "sub/", OpenPage, "/t/sub/deeper/e.htm", "sub/deeper/"},
-        // one level up is the root of the help file
-        {"../index.htm", "sub/", OpenPage, "/t/index.htm", ""},
         // a leading slash stays below the current sub-folder
         {"/top.htm", "sub/", OpenPage, "/t/sub/top.htm", "sub/"},
         // the generated index page links absolute paths inside the folder
         {"/t/p.htm", "", OpenPage, "/t/p.htm", ""},
         {"/t/a/p.htm", "", OpenPage, "/t/a/p.htm", "a/"},
-        // the query is not part of the extension but stays in the file looked up
-        {"page.htm?x=1", "", OpenPage, "/t/page.htm?x=1", ""},
-        // out of the unpacked tree: refused, SubFolder kept
-        {"../../x.htm", "sub/", Refuse, "/x.htm", "sub/"},
-        {"../../etc/passwd.txt", "sub/", Refuse, "/etc/passwd.txt", "sub/"},
-        {"file:///etc/passwd", "sub/", Refuse, "/etc/passwd", "sub/"},
+        {"file:///etc/passwd", "sub/", Refuse, "file:///etc/passwd", "sub/"},
+        {"../../etc/passwd.txt", "sub/", Refuse, "../../etc/passwd.txt", "sub/"},
         // outline entries, any letter case
         {"IDEXPAND_sec1", "sub/", ToggleOutline, "", "sub/"},
         {"idExpand_sec2", "", ToggleOutline, "", ""},
         // sounds, programs and videos do nothing
         {"song.mid", "sub/", Swallow, "", "sub/"},
         {"setup.EXE", "", Swallow, "", ""},
-        // left to the viewer: pictures, anchors, other schemes
+        // left to the viewer: pictures, places in the page on show, other schemes
         {"pic.gif", "sub/", Unclaimed, "", "sub/"},
-        {"page.htm#part", "sub/", Unclaimed, "", "sub/"},
         {"#part", "sub/", Unclaimed, "", "sub/"},
         {"ms-its:other.chm::/a.htm", "", Unclaimed, "", ""},
         {"javascript:open('http://example.org/')", "", Unclaimed, "", ""},
@@ -77,17 +87,44 @@ TEST(LinkRouting, RoutesEveryKindOfLink)
         {"http://example.org/a.htm", "", Shell, "http://example.org/a.htm", ""},
         {"HTTPS://example.org/", "", Shell, "HTTPS://example.org/", ""},
     };
-    for (const TRouteCase& c : cases) {
-        const TLinkRoute r = RouteLink(QString::fromUtf8(c.Src), QStringLiteral("/t/"), QString::fromUtf8(c.SubFolder),
-                                       ExpandFromSub);
-        EXPECT_EQ(int(r.Action), int(c.Action)) << c.Src;
-        EXPECT_EQ(r.Target.toStdString(), c.Target) << c.Src;
-        EXPECT_EQ(r.SubFolder.toStdString(), c.NewSubFolder) << c.Src;
-    }
+    ExpectRoutes(cases);
     EXPECT_EQ(RouteLink(QStringLiteral("IDEXPAND_sec1"), QStringLiteral("/t/"), {}, ExpandFromSub).Key,
               QStringLiteral("sec1"));
     // a long link is handed over whole
     EXPECT_EQ(RouteLink(LongLink, QStringLiteral("/t/"), {}, ExpandFromSub).Target, LongLink);
+}
+
+// Pages one, two and three folders deep link up, across and down as a browser reads the links; a query is no
+// part of the file, a fragment is the place to show, and nothing climbs past the top of the help file.
+TEST(LinkRouting, RelativePageLinksResolveFromThePageOnShowAtAnyDepth)
+{
+    using enum TLinkAction;
+    const TRouteCase cases[] = {
+        // one folder deep
+        {"../index.htm", "sub/", OpenPage, "/t/index.htm", ""},
+        {"./c.HTML", "sub/", OpenPage, "/t/sub/c.HTML", "sub/"},
+        {"x/../y.htm", "sub/", OpenPage, "/t/sub/y.htm", "sub/"},
+        {"../other/z.htm#frag", "sub/", OpenPage, "/t/other/z.htm", "other/", "#frag"},
+        {"../../x.htm", "sub/", Refuse, "../../x.htm", "sub/"},
+        // two folders deep: the breadcrumb up one level, and a sibling tree two levels up
+        {"../index.htm", "properties/layout/", OpenPage, "/t/properties/index.htm", "properties/"},
+        {"../../values/length/length.htm", "properties/dimension/", OpenPage, "/t/values/length/length.htm",
+         "values/length/"},
+        {"./../../values/index.htm?v=2", "properties/dimension/", OpenPage, "/t/values/index.htm", "values/"},
+        {"sub/../x.htm#a?b", "properties/dimension/", OpenPage, "/t/properties/dimension/x.htm",
+         "properties/dimension/", "#a?b"},
+        {"../../../x.htm", "properties/dimension/", Refuse, "../../../x.htm", "properties/dimension/"},
+        // three folders deep
+        {"../../../index.htm", "a/b/c/", OpenPage, "/t/index.htm", ""},
+        {"../../d.htm?q=1#top", "a/b/c/", OpenPage, "/t/a/d.htm", "a/", "#top"},
+        {"./e/./f.htm", "a/b/c/", OpenPage, "/t/a/b/c/e/f.htm", "a/b/c/e/"},
+        {"../../../../etc/x.htm", "a/b/c/", Refuse, "../../../../etc/x.htm", "a/b/c/"},
+        {"..\\..\\..\\..\\x.htm", "a/b/c/", Refuse, "..\\..\\..\\..\\x.htm", "a/b/c/"},
+        // a query alone is left out of the page's name
+        {"page.htm?x=1", "", OpenPage, "/t/page.htm", ""},
+        {"page.htm#part", "sub/", OpenPage, "/t/sub/page.htm", "sub/", "#part"},
+    };
+    ExpectRoutes(cases);
 }
 
 TEST(LinkRouting, InsideFolderSeesThroughDotsAndLookalikePrefixes)
@@ -112,6 +149,7 @@ protected:
         explicit TRecordedMessages(QStringList* Log) : Log(Log) {}
         void Error(const QString& Text) override { *Log += Text; }
         void Information(const QString& Text) override { *Log += Text; }
+        void Notice(const QString&, const QString& Text) override { *Log += Text; }
         bool Confirm(const QString& Text) override { return !Text.isEmpty(); }
         void Failure(const QString& Text) override { *Log += Text; }
     };
@@ -165,29 +203,83 @@ TEST_F(LinkRoutingWindowTest, PagesOpenIntoTheSubFolderAndBackUp)
     EXPECT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
 }
 
-TEST_F(LinkRoutingWindowTest, MissingPagesFallToTheViewerWithTheSubFolderMoved)
+// The message names the page as the help file does; where the help file was unpacked is nobody's business.
+std::string LoadErrorOf(const std::function<void()>& Step)
 {
-    EXPECT_FALSE(Click(u"other/none.htm"));
-    EXPECT_EQ(Form->SubFolder, QStringLiteral("other/"));
+    try {
+        Step();
+    } catch (const EhtLoadError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST_F(LinkRoutingWindowTest, MissingPagesAreNamedAsTheHelpFileNamesThem)
+{
+    EXPECT_EQ(LoadErrorOf([&] { Click(u"other/none.htm"); }), "Can't locate 'other/none.htm'.");
     EXPECT_EQ(Showing(), Path("index.htm"));
-    EXPECT_FALSE(Click(u"page.htm?x=1"));
+    EXPECT_TRUE(Form->SubFolder.isEmpty());
+    Write("page.htm", "<p>the page</p>");
+    EXPECT_TRUE(Click(u"page.htm?x=1"));
+    EXPECT_EQ(Showing(), Path("page.htm"));
 }
 
 TEST_F(LinkRoutingWindowTest, LinksOutOfTheFolderAreReportedAsMissing)
 {
     Write("sub/a.htm", "<p>a</p>");
     ASSERT_TRUE(Click(u"sub/a.htm"));
-    try {
-        Click(u"../../x.htm");
-        ADD_FAILURE() << "not refused";
-    } catch (const EhtLoadError& error) {
-        EXPECT_TRUE(std::string(error.what()).starts_with("Can't locate '")) << error.what();
-    }
+    EXPECT_EQ(LoadErrorOf([&] { Click(u"../../x.htm"); }), "Can't locate '../../x.htm'.");
     EXPECT_EQ(Showing(), Path("sub/a.htm"));
+    EXPECT_EQ(Form->SubFolder, QStringLiteral("sub/"));
     EXPECT_THROW(Click(u"file:///etc/hostname"), EhtLoadError);
     // a missing page the viewer would look for at the root of the file system
     EXPECT_THROW(Click(u"/nothere.htm"), EhtLoadError);
     EXPECT_TRUE(Opened.isEmpty());
+}
+
+// Pages reached by any road (here the viewer's own ShowFile, as the contents or the history would) link from
+// where they are: up one and two folders, across, and to a place in another page.
+TEST_F(LinkRoutingWindowTest, DeepPagesLinkUpAndAcrossFromWhereTheyAre)
+{
+    Write("properties/index.htm", "<p>properties</p>");
+    Write("properties/layout/display.htm", "<p>display</p>");
+    Write("properties/dimension/width.htm", "<p>width</p>");
+    Write("values/length/length.htm", "<p>length</p><p id=\"units\">units</p>");
+    Write("pydoc/a/b/page.htm", "<p>deep</p>");
+    Form->Viewer->ShowFile(Path("properties/layout/display.htm"), DocType::dtHtml);
+    EXPECT_TRUE(Click(u"../index.htm"));
+    EXPECT_EQ(Showing(), Path("properties/index.htm"));
+    EXPECT_EQ(Form->SubFolder, QStringLiteral("properties/"));
+
+    Form->Viewer->ShowFile(Path("properties/dimension/width.htm"), DocType::dtHtml);
+    EXPECT_TRUE(Click(u"../../values/length/length.htm#units"));
+    EXPECT_EQ(Showing(), Path("values/length/length.htm"));
+    EXPECT_EQ(Form->SubFolder, QStringLiteral("values/length/"));
+    // a place in the page on show is the viewer's to jump to
+    EXPECT_FALSE(Click(u"length.htm#units"));
+
+    Form->Viewer->ShowFile(Path("pydoc/a/b/page.htm"), DocType::dtHtml);
+    EXPECT_TRUE(Click(u"../../../properties/dimension/../layout/display.htm?v=1"));
+    EXPECT_EQ(Showing(), Path("properties/layout/display.htm"));
+    EXPECT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
+}
+
+// The viewer's own following of a link it was left names the link as written, too.
+TEST_F(LinkRoutingWindowTest, TheViewersOwnMissingFileNamesTheLinkAsWritten)
+{
+    Form->Viewer->ShowString(u"<p><a href=\"sub/missing.gif\">pic</a></p>", u"", DocType::dtHtml);
+    ThtDocument& document = Form->Viewer->Document();
+    platform::Canvas canvas;
+    int x = 0, y = 0;
+    ASSERT_TRUE(document.CaretToPoint(&canvas, document.SearchForward(0, u"pic", true) + 1, x, y));
+    QWidget& surface = Form->Viewer->PaintPanel();
+    const QPointF at(x, y + 4);
+    const auto send = [&](QEvent::Type Type, Qt::MouseButtons Held) {
+        QMouseEvent event(Type, at, surface.mapToGlobal(at), Qt::LeftButton, Held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&surface, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(LoadErrorOf([&] { send(QEvent::MouseButtonRelease, Qt::NoButton); }), "Can't locate 'sub/missing.gif'.");
 }
 
 TEST_F(LinkRoutingWindowTest, OutlineEntriesToggleBothBlocks)
@@ -230,6 +322,10 @@ TEST_F(LinkRoutingWindowTest, TheLinkUnderThePointerAndItsTitleShowInTheStatusBa
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&surface, &move);
     EXPECT_EQ(Form->StatusText(), QStringLiteral("sub/a.htm     Title: Page A"));
+    // every new page starts with nothing under the pointer
+    Form->Viewer->ShowFile(Path("sub/b.htm"), DocType::dtHtml);
+    EXPECT_EQ(Form->StatusText(), QString());
+    EXPECT_TRUE(Form->Viewer->HotUrl().empty());
 }
 
 TEST_F(LinkRoutingWindowTest, CoveredLinkAndTitleShowInTheStatusBar)

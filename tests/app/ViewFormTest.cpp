@@ -32,12 +32,17 @@ TEST_F(ViewFormTest, CommandLineOpensExactlyOneExistingFile)
         {{Documents.path()}, false}, // a folder is no file
     };
     for (const Case& c : cases) {
+        Log.clear();
         const auto form = Form(c.Arguments);
         const QString what = c.Arguments.join(u' ');
         EXPECT_EQ(form->DocumentPath, c.Opens ? c.Arguments.front() : QString()) << what.toStdString();
         EXPECT_EQ(TempFolders().size(), c.Opens ? 1 : 0) << what.toStdString();
         EXPECT_EQ(form->windowTitle(), c.Opens ? QStringLiteral("Lantern - ") + c.Arguments.front() : QStringLiteral("Lantern"));
-        EXPECT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
+        // one argument that names no file is said so, with its name
+        const QStringList said = c.Opens || c.Arguments.size() != 1
+                                     ? QStringList()
+                                     : QStringList{QStringLiteral("Error: Can not open this file.\n") + what};
+        EXPECT_EQ(Log, said) << what.toStdString();
     }
 }
 
@@ -156,7 +161,9 @@ TEST_F(ViewFormTest, FailedInstallationCheckLeavesTheOpenDocumentAlone)
     EXPECT_TRUE(TempFolders().isEmpty());
 }
 
-TEST_F(ViewFormTest, ExtractionFailuresKeepTheFolderUntilTheClose)
+// A help file that fails to unpack (cut short, say) leaves no half-open document behind: no title, nothing to
+// export or find, no folder.
+TEST_F(ViewFormTest, AFailedExtractionLeavesNoSession)
 {
     struct Case {
         int ExitCode;
@@ -164,27 +171,72 @@ TEST_F(ViewFormTest, ExtractionFailuresKeepTheFolderUntilTheClose)
         const char* Message;
     };
     const Case cases[] = {
-        {2, true, "Error: Can not open this file."},
+        {2, true, "Error: Can not open this file.\n"},
         {0, false, "Error: Failed to open this CHM file."},
     };
     for (const Case& c : cases) {
         Log.clear();
-        WriteFile(Payload + QStringLiteral("/index.htm"));
+        Answers = {};
+        WriteFile(Payload + QStringLiteral("/index.htm"), "<p>half a page</p>");
         WriteStandIn(c.ExitCode, c.Executable);
         const auto form = Form();
         form->OpenDocument(DocumentNamed("a.chm"));
-        EXPECT_EQ(Log, QStringList({QString::fromLatin1(c.Message)}));
-        EXPECT_EQ(form->DocumentPath, DocumentNamed("a.chm"));
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("Lantern - ") + DocumentNamed("a.chm"));
-        ASSERT_FALSE(form->TempFolder.isEmpty());
-        EXPECT_TRUE(QFileInfo(form->TempFolder).isDir());
-        EXPECT_EQ(QFileInfo::exists(form->TempFolder + QStringLiteral("index.htm")), c.Executable)
-            << "what was unpacked stays, but is not shown";
+        const QString expected = QString::fromLatin1(c.Message) + (c.ExitCode ? DocumentNamed("a.chm") : QString());
+        EXPECT_EQ(Log, QStringList({expected}));
+        EXPECT_EQ(form->DocumentPath, QString());
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Lantern"));
+        EXPECT_EQ(form->TempFolder, QString());
+        EXPECT_TRUE(TempFolders().isEmpty()) << "what was unpacked is gone";
         EXPECT_TRUE(form->Viewer->CurrentPath().empty());
         EXPECT_FALSE(form->MsgTabControl->isVisible());
-        const QString folder = form->TempFolder;
-        form->CloseDocument();
-        EXPECT_FALSE(QFileInfo::exists(folder));
+        Answers.Folder = Documents.path();
+        form->ExportAsHTMLFilesMenuItemClick();
+        EXPECT_TRUE(Answers.Asked.isEmpty()) << "nothing to export";
+        EXPECT_FALSE(form->Viewer->SearchText(u"half", false, false)) << "nothing to find";
+    }
+}
+
+// A file the extractor cannot list as a help file (another archive renamed .chm, a file cut short) is refused
+// before the document being read is closed.
+TEST_F(ViewFormTest, AFileThatIsNoHelpFileLeavesTheOpenDocumentAsItWas)
+{
+    WriteFile(Payload + QStringLiteral("/index.htm"), "<p>first document</p>");
+    const auto form = Form({DocumentNamed("a.chm")});
+    const QString folder = form->TempFolder;
+    const u16 page = form->Viewer->CurrentPath();
+    ASSERT_FALSE(page.empty());
+    WriteFile(DocumentNamed("zip.chm"), "PK\x03\x04 not a help file");
+    QFile::remove(ExeDir.filePath(QStringLiteral("ran")));
+    form->OpenDocument(DocumentNamed("zip.chm"));
+    EXPECT_EQ(Log, QStringList{QStringLiteral("Error: Can not open this file.\n") + DocumentNamed("zip.chm")});
+    EXPECT_FALSE(QFileInfo::exists(ExeDir.filePath(QStringLiteral("ran")))) << "nothing was unpacked";
+    EXPECT_EQ(form->DocumentPath, DocumentNamed("a.chm"));
+    EXPECT_EQ(form->TempFolder, folder);
+    EXPECT_EQ(TempFolders().size(), 1);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Lantern - ") + DocumentNamed("a.chm"));
+    EXPECT_EQ(form->Viewer->CurrentPath(), page);
+    EXPECT_TRUE(form->Viewer->SearchText(u"first", false, false));
+}
+
+// The real extractor: a ZIP renamed .chm and a help file cut short are refused while the guide stays open.
+TEST_F(ViewFormTest, RealExtractorRefusesOtherArchivesAndCutFilesWithoutClosingTheDocument)
+{
+    if (!HasSystemExtractor())
+        GTEST_SKIP() << "no system extractor";
+    QFile sample(SampleChm);
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    WriteFile(DocumentNamed("cut.chm"), sample.read(2000));
+    WriteFile(DocumentNamed("zip.chm"), QByteArray("PK\x03\x04\x14\0\0\0\0\0", 10) + QByteArray(64, '\0'));
+    TViewForm form(SystemExtractorEnvironment(), {SampleChm});
+    ASSERT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
+    const u16 page = form.Viewer->CurrentPath();
+    for (const char* name : {"cut.chm", "zip.chm"}) {
+        Log.clear();
+        form.OpenDocument(DocumentNamed(name));
+        EXPECT_EQ(Log, QStringList{QStringLiteral("Error: Can not open this file.\n") + DocumentNamed(name)}) << name;
+        EXPECT_EQ(form.DocumentPath, SampleChm) << name;
+        EXPECT_EQ(form.Viewer->CurrentPath(), page) << name;
+        EXPECT_EQ(TempFolders().size(), 1) << name;
     }
 }
 
@@ -194,7 +246,7 @@ TEST_F(ViewFormTest, NoTemporaryFolderMeansNoExtraction)
     environment.TempBase = TempBase.filePath(QStringLiteral("missing/deeper"));
     TViewForm form(std::move(environment), {});
     form.OpenDocument(DocumentNamed("a.chm"));
-    EXPECT_EQ(Log, QStringList({"Error: Can not open this file."}));
+    EXPECT_EQ(Log, QStringList({QStringLiteral("Error: Can not open this file.\n") + DocumentNamed("a.chm")}));
     EXPECT_EQ(form.TempFolder, QString());
     EXPECT_FALSE(QFileInfo::exists(ExeDir.filePath(QStringLiteral("ran"))));
 }
@@ -278,7 +330,7 @@ TEST_F(ViewFormTest, MenusCarryTheirCaptionsAndShortcuts)
     const Item items[] = {
         {form->OpenMenuItem, "打开...", QKeySequence(Qt::CTRL | Qt::Key_O)},
         {form->CloseMenuItem, "最近", {}},
-        {form->ExportAsHTMLFilesMenuItem, "导出为HYML...", {}},
+        {form->ExportAsHTMLFilesMenuItem, "导出为HTML...", {}},
         {form->ExitMenuItem, "退出", QKeySequence(Qt::ALT | Qt::Key_F4)},
         {form->FindMenuItem, "查找", QKeySequence(Qt::CTRL | Qt::Key_F)},
         {form->CopyMenuItem, "复制", QKeySequence(Qt::CTRL | Qt::Key_C)},

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -70,37 +73,59 @@ TEST_F(ViewerCommandsTest, CancelledDialogsChangeNothing)
 }
 
 // Keys go through the window system's path, shortcuts included, as a user's presses do.
-TEST_F(ViewerCommandsTest, ZoomKeysAreCtrlWithTheKeypadsPlusAndMinusOnly)
+// Ctrl with plus or minus on either keyboard, or with the wheel, zooms one step; Ctrl+0 returns to the start.
+TEST_F(ViewerCommandsTest, ZoomByKeypadMainKeyboardAndWheelAndBackToTheStartSize)
 {
     const auto form = OpenForm();
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->Viewer->setFocus();
+    const int start = form->Viewer->DefFontSize();
+    // The surface leaves the wheel to the viewer, where a turn of the wheel arrives (a sent event would not be
+    // passed on as the window system's own is).
+    const auto wheel = [&](int Delta, Qt::KeyboardModifiers Modifiers) {
+        const QPointF at(20, 20);
+        QWheelEvent event(at, form->Viewer->mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(form->Viewer, &event);
+    };
+    const auto key = [&](Qt::Key Key, Qt::KeyboardModifiers Modifiers) {
+        return [&form, Key, Modifiers] { QTest::keyClick(form->Viewer, Key, Modifiers); };
+    };
     struct Case {
         const char* Name;
-        Qt::Key Key;
-        Qt::KeyboardModifiers Modifiers;
+        std::function<void()> Press;
         int Step;
     };
     const Case cases[] = {
-        {"Ctrl + keypad plus", Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, +1},
-        {"Ctrl + keypad minus", Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, -1},
-        {"Ctrl + main plus", Qt::Key_Plus, Qt::ControlModifier, 0},
-        {"Ctrl + main minus", Qt::Key_Minus, Qt::ControlModifier, 0},
-        {"Ctrl + Shift + keypad plus", Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier, 0},
-        {"keypad plus alone", Qt::Key_Plus, Qt::KeypadModifier, 0},
+        {"Ctrl + keypad plus", key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier), +1},
+        {"Ctrl + keypad minus", key(Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier), -1},
+        {"Ctrl + main plus", key(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier), +1},
+        {"Ctrl + main equals", key(Qt::Key_Equal, Qt::ControlModifier), +1},
+        {"Ctrl + main minus", key(Qt::Key_Minus, Qt::ControlModifier), -1},
+        {"keypad plus alone", key(Qt::Key_Plus, Qt::KeypadModifier), 0},
+        {"Alt + Ctrl + plus", key(Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier), 0},
+        {"Ctrl + wheel away", [&] { wheel(120, Qt::ControlModifier); }, +1},
+        {"Ctrl + wheel back", [&] { wheel(-120, Qt::ControlModifier); }, -1},
+        {"Ctrl + two half notches", [&] { wheel(60, Qt::ControlModifier); wheel(60, Qt::ControlModifier); }, +1},
+        {"Ctrl + two notches at once", [&] { wheel(-240, Qt::ControlModifier); }, -2},
+        {"wheel alone scrolls", [&] { wheel(-120, Qt::NoModifier); }, 0},
     };
     for (const Case& c : cases) {
         const int before = form->Viewer->DefFontSize();
-        QTest::keyClick(form->Viewer, c.Key, c.Modifiers);
+        c.Press();
         EXPECT_EQ(form->Viewer->DefFontSize(), before + c.Step) << c.Name;
     }
+    form->FontZoomInMenuItem->trigger();
+    form->FontZoomInMenuItem->trigger();
+    ASSERT_NE(form->Viewer->DefFontSize(), start);
+    QTest::keyClick(form->Viewer, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(form->Viewer->DefFontSize(), start);
     // The window's own key handling zooms too, one step per press, when a zoom key reaches it.
-    const int before = form->Viewer->DefFontSize();
     EXPECT_TRUE(form->FormKeyDown(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier));
-    EXPECT_FALSE(form->FormKeyDown(Qt::Key_Plus, Qt::ControlModifier));
-    EXPECT_EQ(form->Viewer->DefFontSize(), before + 1);
+    EXPECT_FALSE(form->FormKeyDown(Qt::Key_Plus, Qt::NoModifier));
+    EXPECT_EQ(form->Viewer->DefFontSize(), start + 1);
 }
 
 // Zooming has no lower bound, but a size of 0 or below draws as 1: the text keeps its lines.
@@ -120,15 +145,16 @@ TEST_F(ViewerCommandsTest, ZoomingOutPastOneDrawsTextAtSizeOne)
     EXPECT_GT(form->Viewer->DocHeight(), heightAtOne);
 }
 
-TEST_F(ViewerCommandsTest, AboutBoxAndWebAddress)
+TEST_F(ViewerCommandsTest, AboutBoxAndProductPanelShowTheVersionAndOpenNothing)
 {
     const auto form = Form();
+    const QString product = QStringLiteral("Lantern ") + QStringLiteral(LANTERN_VERSION);
     form->AboutMenuItem->trigger();
-    EXPECT_EQ(Log, QStringList{QStringLiteral("Information: Lantern\nlantern.example.org")});
+    EXPECT_EQ(Log, QStringList{QStringLiteral("Information: ") + product});
+    EXPECT_EQ(form->WebPanel->text(), product);
     form->show();
     QTest::mouseClick(form->WebPanel, Qt::LeftButton);
-    QTest::mouseClick(form->WebPanel, Qt::RightButton);
-    EXPECT_EQ(Answers.OpenedAddresses, QStringList{QStringLiteral("http://lantern.example.org")});
+    EXPECT_TRUE(Answers.OpenedAddresses.isEmpty());
 }
 
 } // namespace

@@ -34,6 +34,10 @@ struct TRecordedMessages final : TMessages {
     }
     void Error(const QString& Text) override { *Log += QStringLiteral("Error: ") + Text; }
     void Information(const QString& Text) override { *Log += QStringLiteral("Information: ") + Text; }
+    void Notice(const QString& Title, const QString& Text) override
+    {
+        *Log += QStringLiteral("Notice ") + Title + QStringLiteral(": ") + Text;
+    }
     bool Confirm(const QString& Text) override
     {
         *Log += QStringLiteral("Confirm: ") + Text;
@@ -94,7 +98,8 @@ inline void WriteFile(const QString& Path, const QByteArray& Bytes = "<p>page</p
 }
 
 // A window whose extractor is a stand-in script in its own "exe folder": the script copies the files of
-// Payload into the folder named by -o and exits with ExitCode. Help files are any existing files.
+// Payload into the folder named by -o and exits with ExitCode. It lists (command l) the files that begin with
+// "chm" as help files and refuses the rest.
 class ViewFormTest : public ::testing::Test {
 protected:
     QTemporaryDir ExeDir;
@@ -118,6 +123,7 @@ protected:
     {
         WriteFile(ExeDir.filePath(QStringLiteral("7z")),
                   "#!/bin/sh\n"
+                  "if [ \"$1\" = l ]; then for a; do f=\"$a\"; done; head -c 3 \"$f\" | grep -q chm; exit $?; fi\n"
                   "touch \"$(dirname \"$0\")/ran\"\n"
                   "for a in \"$@\"; do case \"$a\" in -o*) out=\"${a#-o}\";; esac; done\n"
                   "mkdir -p \"$out\" && cp -R \"$(dirname \"$0\")/payload/.\" \"$out\"\n"

@@ -3,11 +3,27 @@
 #include "common/UrlSubs.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace lantern {
 namespace {
 
 std::string U8(u16v s) { return ToUtf8(s); }
+
+TEST(UrlSubs, FilePartOfUrlLeavesOutTheQueryAndTheFragment)
+{
+    const std::pair<const char16_t*, const char*> cases[] = {
+        {u"pydoctheme.css?2022.1", "pydoctheme.css"},
+        {u"pic.png#x", "pic.png"},
+        {u"page.htm?x=1#frag", "page.htm"},
+        {u"page.htm#frag?x=1", "page.htm"},
+        {u"../a/b.htm", "../a/b.htm"},
+        {u"#top", ""},
+        {u"a%3Fb.htm", "a%3Fb.htm"},
+    };
+    for (const auto& [url, file] : cases)
+        EXPECT_EQ(U8(FilePartOfUrl(url)), file) << U8(url);
+}
 
 TEST(UrlSubs, SplitAnchorAndSplitAtChar)
 {

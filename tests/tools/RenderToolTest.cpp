@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 namespace {
@@ -18,10 +21,13 @@ struct TRun {
     QString Out;
 };
 
-TRun RunRender(const QStringList& arguments)
+const QString RenderProgram = QStringLiteral(LANTERN_BINARY_DIR "/tools/lantern-render");
+
+TRun RunRender(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
-    p.start(QStringLiteral(LANTERN_BINARY_DIR "/tools/lantern-render"), arguments);
+    p.setProcessEnvironment(environment);
+    p.start(RenderProgram, arguments);
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError()),
             QString::fromLocal8Bit(p.readAllStandardOutput())};
@@ -81,8 +87,24 @@ TEST_F(RenderTool, HelpFileStartPageAndInnerPage)
     EXPECT_NE(QImage(start), QImage(inner));
 }
 
+// The environment of a run whose temporary folders go to Folder.
+QProcessEnvironment WithTempFolder(const QString& Folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), Folder);
+    return environment;
+}
+
+// The help files unpacked in Folder (the window system may keep a folder of its own there).
+QStringList EntriesOf(const QString& Folder)
+{
+    return QDir(Folder).entryList({QStringLiteral("~~*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 TEST_F(RenderTool, BadInputIsOneLineAndStatusTwo)
 {
+    const QString temp = Dir.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temp);
     const QString notHelp = QStringLiteral(LANTERN_TEST_DATA "/app/not-a-help-file.chm");
     const QStringList cases[] = {
         {Dir.filePath(QStringLiteral("missing.htm"))},
@@ -93,10 +115,80 @@ TEST_F(RenderTool, BadInputIsOneLineAndStatusTwo)
     for (const QStringList& arguments : cases) {
         if (arguments.front().endsWith(QStringLiteral(".chm")) && !HaveExtractor())
             continue;
-        const TRun run = RunRender(arguments);
+        const TRun run = RunRender(arguments, WithTempFolder(temp));
         EXPECT_EQ(run.Status, 2) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(run.Err.startsWith(QStringLiteral("lantern-render: "))) << run.Err.toStdString();
+        EXPECT_EQ(EntriesOf(temp), QStringList()) << "the unpacked folder is gone: " << arguments.join(u' ').toStdString();
     }
+}
+
+// Usage and version need no display: they are answered before the window system is touched.
+TEST_F(RenderTool, HelpAndVersionNeedNoDisplay)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const char* option : {"--help", "-h"}) {
+        const TRun run = RunRender({QString::fromLatin1(option)}, environment);
+        EXPECT_EQ(run.Status, 0) << option << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.startsWith(QStringLiteral("usage: lantern-render "))) << run.Out.toStdString();
+    }
+    for (const char* option : {"--version", "-v"}) {
+        const TRun run = RunRender({QString::fromLatin1(option)}, environment);
+        EXPECT_EQ(run.Status, 0) << option << run.Err.toStdString();
+        EXPECT_EQ(run.Out, QStringLiteral("lantern-render (Lantern) " LANTERN_VERSION "\n"));
+    }
+}
+
+// A page may ask for any size; the picture written stops at 100 megapixels and says so.
+TEST_F(RenderTool, AHugePageMakesAPictureOfAtMostAHundredMegapixels)
+{
+    const QString page = Write(QStringLiteral("huge.htm"), "<p>x<img width=99999999 height=99999999>");
+    const QString out = Dir.filePath(QStringLiteral("huge.png"));
+    const TRun run = RunRender({QStringLiteral("--out"), out, page});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("at most 100000000 pixels"))) << run.Err.toStdString();
+    const QSize size = QImageReader(out).size();
+    ASSERT_TRUE(size.isValid());
+    EXPECT_LE(qint64(size.width()) * size.height(), 100'000'000);
+    EXPECT_GT(qint64(size.width()) * size.height(), 90'000'000);
+}
+
+// Stopped while it works on a help file, the renderer still deletes what it unpacked.
+TEST_F(RenderTool, AStopSignalEndsTheRunAndDeletesTheUnpackedFolder)
+{
+    if (!HaveExtractor() || !std::filesystem::exists("/usr/bin/chmcmd"))
+        GTEST_SKIP() << "no extractor or no help compiler";
+    // A help file whose start page takes seconds to lay out and paint.
+    QByteArray heavy = "<html><body>";
+    for (int i = 0; i < 20000; ++i)
+        heavy += "<p>Line " + QByteArray::number(i) + " of a long page, long enough to wrap at least once here.</p>";
+    Write(QStringLiteral("index.htm"), heavy + "</body></html>");
+    Write(QStringLiteral("heavy.hhp"), "[OPTIONS]\r\nCompiled file=heavy.chm\r\nDefault topic=index.htm\r\n\r\n"
+                                       "[FILES]\r\nindex.htm\r\n");
+    QProcess compile;
+    compile.setWorkingDirectory(Dir.path());
+    compile.start(QStringLiteral("/usr/bin/chmcmd"), {QStringLiteral("--no-html-scan"), QStringLiteral("heavy.hhp")});
+    ASSERT_TRUE(compile.waitForFinished(60000));
+    ASSERT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("heavy.chm"))));
+
+    const QString temp = Dir.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temp);
+    QProcess render;
+    render.setProcessEnvironment(WithTempFolder(temp));
+    render.start(RenderProgram, {QStringLiteral("--out"), Dir.filePath(QStringLiteral("heavy.png")),
+                                 Dir.filePath(QStringLiteral("heavy.chm"))});
+    ASSERT_TRUE(render.waitForStarted());
+    for (int waited = 0; EntriesOf(temp).isEmpty() && waited < 20000; waited += 5)
+        QThread::msleep(5);
+    ASSERT_FALSE(EntriesOf(temp).isEmpty()) << "the help file was never unpacked";
+    QThread::msleep(300);
+    render.terminate();
+    ASSERT_TRUE(render.waitForFinished(60000));
+    EXPECT_EQ(render.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(render.exitCode(), 128 + SIGTERM) << render.readAllStandardError().toStdString();
+    EXPECT_EQ(EntriesOf(temp), QStringList());
 }
 
 TEST_F(RenderTool, BenchPrintsTheProtocolLine)

@@ -146,5 +146,25 @@ TEST_F(ViewerPictures, ThePageBackgroundPictureIsPaintedBehindThePage)
         << "with pictures off the page shows its colour";
 }
 
+// A reference to a file of the help file may carry a query or a fragment ("theme.css?2022.1", "pic.png#x",
+// "page.htm?x=1#frag"): the file on disk is named without them, for sheets, pictures and pages alike.
+TEST_F(ViewerPictures, AQueryOrFragmentIsNoPartOfTheFileAReferenceNames)
+{
+    WritePicture("pic.png", 30, 10, Qt::red);
+    WritePage("theme.css", "body { background-color: #00ff00 }");
+    WritePage("q.htm", "<html><head><link rel=\"stylesheet\" href=\"theme.css?2022.1\"></head><body>"
+                       "<p>x <img src=\"pic.png#x\"><img src=\"pic.png?v=2#y\"></body></html>");
+    WritePage("page.htm", "<p>the page");
+    Viewer.SetDefBackground(0x00FFFFFF);
+    Viewer.show();
+    Show(File("q.htm"));
+    EXPECT_EQ(Viewer.PaintPanel().grab().toImage().pixel(150, 150), qRgb(0, 255, 0)) << "the sheet was read";
+    EXPECT_GE(Viewer.Document().ImageCache.Count(), 1) << "the picture was read";
+    EXPECT_EQ(Viewer.ExpandLinkName(u"page.htm?x=1#frag"), File("page.htm").toStdU16String());
+    EXPECT_EQ(Viewer.ExpandLinkName(u"page.htm#frag?x=1"), File("page.htm").toStdU16String());
+    // an escaped question mark is part of the name
+    EXPECT_EQ(Viewer.ExpandLinkName(u"a%3Fb.htm"), File("a?b.htm").toStdU16String());
+}
+
 } // namespace
 } // namespace lantern

@@ -38,10 +38,10 @@ TRenderInput::TRenderInput(const QString& argument) : CharSet(DEFAULT_CHARSET)
         PagePath = QFileInfo(file).absoluteFilePath();
 }
 
-TRenderInput::~TRenderInput()
+TRenderInput::TUnpackedFolder::~TUnpackedFolder()
 {
-    if (!TempFolder.isEmpty())
-        DeleteFolderTree(TempFolder);
+    if (!Path.isEmpty())
+        DeleteFolderTree(Path);
 }
 
 void TRenderInput::Unpack(const QString& helpFile, const QString& innerPage)
@@ -50,28 +50,29 @@ void TRenderInput::Unpack(const QString& helpFile, const QString& innerPage)
     const QString program = extractor.CheckInstallation();
     if (program.isEmpty())
         throw ERenderInput("no usable extractor (7z with 7z.so beside it) is installed");
-    TempFolder = MakeTempName(TempFilesFolder(), QStringLiteral("temp"));
-    if (TempFolder.isEmpty())
+    const QString folder = MakeTempName(TempFilesFolder(), QStringLiteral("temp"));
+    if (folder.isEmpty())
         throw ERenderInput("no temporary folder can be made");
-    if (TExtractor::Run(program, TempFolder, helpFile) != TExtractResult::Extracted)
+    TempFolder.Path = folder;
+    if (TExtractor::Run(program, folder, helpFile) != TExtractResult::Extracted)
         throw ERenderInput("not a help file that can be unpacked: " + helpFile.toStdString());
 
-    const THelpSystemFile system = ReadHelpSystemFile(TempFolder);
+    const THelpSystemFile system = ReadHelpSystemFile(folder);
     if (system.Language)
         CharSet = CharSetOfCodePage(system.CodePage());
     if (!innerPage.isEmpty()) {
         // Named as a link inside the help file is: relative to its top, letter case as it may come.
         const std::optional<TTopicPath> topic = TopicPathInFolder(innerPage.toStdU16String());
         const std::optional<u16> found =
-            topic ? platform::LocateFile(TempFolder.toStdU16String() + topic->Path) : std::nullopt;
+            topic ? platform::LocateFile(folder.toStdU16String() + topic->Path) : std::nullopt;
         if (!found)
             throw ERenderInput("no page " + innerPage.toStdString() + " in " + helpFile.toStdString());
         PagePath = QString::fromStdU16String(*found + topic->Anchor);
         return;
     }
-    const std::vector<TStartPage> pages = StartPagesOf(TempFolder, system);
+    const std::vector<TStartPage> pages = StartPagesOf(folder, system);
     if (pages.empty())
-        IndexPage = BuildIndexPage(TempFolder);
+        IndexPage = BuildIndexPage(folder);
     else
         PagePath = pages.back().File;
 }

@@ -2,9 +2,12 @@
 //
 //   lantern-render [--width N] [--out page.png] [--timings] FILE.html|FILE.chm[:inner/page.htm]
 //   lantern-render --bench [-w WIDTH] [-n RUNS] [-b BUDGET_S] [-t TILE_PX] PAGE...
+//   lantern-render --help | --version
 //
 // The bench prints one tab-separated line per page: PAGE parse_ms layout_ms paint_ms height_px runs parse_cpu
 // layout_cpu paint_cpu, medians over the runs, wall-clock first, then process CPU.
+#include "app/CommandLine.h"
+#include "app/StopSignals.h"
 #include "tools/render/PageRenderer.h"
 #include "tools/render/RenderInput.h"
 
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lantern {
@@ -23,8 +27,14 @@ namespace {
 
 constexpr int BadInput = 2;
 constexpr int Failure = 1;
-// Taller pages are cut: a picture of this height is already far more than anyone looks at.
-constexpr int MaxPictureHeight = 100000;
+// Larger pages are cut to their first rows: a picture of this size (400 MB in memory) is already far more than
+// anyone looks at, and a page can ask for any size (an <img> 99999999 pixels square).
+constexpr qint64 MaxPicturePixels = 100'000'000;
+
+constexpr std::string_view UsageText =
+    "usage: lantern-render [--width N] [--out page.png] [--timings] FILE.html|FILE.chm[:inner/page.htm]\n"
+    "       lantern-render --bench [-w WIDTH] [-n RUNS] [-b BUDGET_S] [-t TILE_PX] PAGE...\n"
+    "       lantern-render --help | --version\n";
 
 struct TRenderOptions {
     int Width = 800;
@@ -43,11 +53,7 @@ struct TBenchOptions {
 
 [[noreturn]] void Usage(const char* problem)
 {
-    std::fprintf(stderr,
-                 "lantern-render: %s\n"
-                 "usage: lantern-render [--width N] [--out page.png] [--timings] FILE.html|FILE.chm[:inner/page.htm]\n"
-                 "       lantern-render --bench [-w WIDTH] [-n RUNS] [-b BUDGET_S] [-t TILE_PX] PAGE...\n",
-                 problem);
+    std::fprintf(stderr, "lantern-render: %s\n%.*s", problem, int(UsageText.size()), UsageText.data());
     std::exit(BadInput);
 }
 
@@ -106,17 +112,33 @@ TBenchOptions ParseBenchOptions(const std::vector<std::string>& args)
     return o;
 }
 
+// A stop signal ends the run at the next step; the unwinding deletes the unpacked folder.
+struct TStopped {
+    int Signal;
+};
+
+void EndIfStopped()
+{
+    if (const int signal = StopSignal())
+        throw TStopped{signal};
+}
+
 int Render(const TRenderOptions& o)
 {
     const TRenderInput input(o.Input);
     TPageRenderer renderer(o.Width);
     const TLoadTimes load = renderer.Load(input);
+    EndIfStopped();
     TPhaseClock clock;
-    const QImage picture = renderer.PaintWhole(MaxPictureHeight);
+    const int maxHeight = int(std::max<qint64>(1, MaxPicturePixels / std::max(1, renderer.Width())));
+    const QImage picture = renderer.PaintWhole(maxHeight);
     const TPhaseTime paint = clock.Lap();
-    if (renderer.Height() > MaxPictureHeight)
-        std::fprintf(stderr, "lantern-render: the page is %d pixels high; the picture shows its first %d\n",
-                     renderer.Height(), MaxPictureHeight);
+    EndIfStopped();
+    if (renderer.Height() > maxHeight)
+        std::fprintf(stderr,
+                     "lantern-render: the page is %d x %d pixels; the picture shows its first %d rows (at most %lld "
+                     "pixels)\n",
+                     renderer.Width(), renderer.Height(), maxHeight, static_cast<long long>(MaxPicturePixels));
     if (!picture.save(o.Out, "PNG")) {
         std::fprintf(stderr, "lantern-render: cannot write %s\n", o.Out.toLocal8Bit().constData());
         return Failure;
@@ -148,6 +170,7 @@ int Bench(const TBenchOptions& o)
         double spent = 0;
         while (wall[Parse].size() < std::size_t(o.Runs) && (wall[Parse].size() < 3 || spent < o.BudgetS * 1e3)) {
             const TLoadTimes load = renderer.Load(input);
+            EndIfStopped();
             TPhaseClock clock;
             for (int top = 0; top < renderer.Height(); top += o.TileHeight)
                 renderer.PaintBand(tile, top);
@@ -180,6 +203,10 @@ static void QuietPlatformNotices(QtMsgType type, const QMessageLogContext&, cons
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // Answered before anything of the window system is set up.
+    for (const std::string& a : args)
+        if (const lantern::TInfoRequest request = lantern::InfoRequestOf(a); request != lantern::TInfoRequest::None)
+            return lantern::PrintInfo(request, "lantern-render (Lantern)", lantern::UsageText);
     const bool bench = !args.empty() && args.front() == "--bench";
     if (bench)
         args.erase(args.begin());
@@ -188,10 +215,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    lantern::InstallStopSignals();
     try {
         return bench ? lantern::Bench(lantern::ParseBenchOptions(args))
                      : lantern::Render(lantern::ParseRenderOptions(args));
+    } catch (const lantern::TStopped& stopped) {
+        return 128 + stopped.Signal;
     } catch (const std::exception& e) {
+        if (const int signal = lantern::StopSignal())
+            return 128 + signal; // the extraction was cut short by the stop, not by the input
         // Bad input of every kind: no such file, a page the viewer cannot read, no help file.
         std::fprintf(stderr, "lantern-render: %s\n", e.what());
         return lantern::BadInput;
