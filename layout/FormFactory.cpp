@@ -124,8 +124,10 @@ TFormControlObj& PlaceFormControl(TSection& section, THtmlSymbol symbol, ThtDocu
     }
     if (!placed)
         section.PlaceControl(*control, position);
-    if (properties.HasAnyBorderStyle())
+    if (properties.HasAnyBorderStyle()) {
         OpenInlineBorder(document, position, properties);
+        control->BorderSerial = properties.SerialNumber;
+    }
     return *control;
 }
 
