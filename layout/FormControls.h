@@ -96,6 +96,8 @@ public:
     int CodePage = 0;
     bool Disabled = false;
     bool ReadOnly = false;
+    int TabIndex = 0;    // TABINDEX, 0 when absent
+    int SourcePos = -1;  // of its tag: places it among the page's links in the order Tab takes
     Color BackColor = clNone;
     u16 OnBlurText, OnChangeText, OnClickText, OnFocusText;
     bool Active = false;

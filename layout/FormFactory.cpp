@@ -122,6 +122,7 @@ TFormControlObj& PlaceFormControl(TSection& section, THtmlSymbol symbol, ThtDocu
     } else {
         control = &MakeInput(section, document, form, properties, position, attributes, placed);
     }
+    control->SourcePos = position;
     if (!placed)
         section.PlaceControl(*control, position);
     if (properties.HasAnyBorderStyle()) {
