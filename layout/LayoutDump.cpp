@@ -98,8 +98,11 @@ void AppendBlock(std::string& out, const TBlock& b, const std::string& pad, int 
 std::string Joined(const std::vector<int>& values)
 {
     std::string out;
-    for (int v : values)
-        out += (out.empty() ? "" : ",") + std::to_string(v);
+    for (int v : values) {
+        if (!out.empty())
+            out += ',';
+        out += std::to_string(v);
+    }
     return out;
 }
 
