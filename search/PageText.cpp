@@ -34,7 +34,7 @@ private:
         case symText: Append(FText.Body, FTokens.Token().AsString()); break;
         case symTitle: ReadTitle(); return;
         case symScript: SkipScript(); break;
-        case symTextarea: SkipTextarea(); break;
+        case symTextarea: ReadTextarea(); break;
         case symStyle: SkipStyle(); break;
         case symMeta: SwitchCharset(); break;
         default:
@@ -64,14 +64,16 @@ private:
         FTokens.RawMode = false;
     }
 
-    // A text area's content is the control's, not the page's text (find in the window never meets it), and is read
-    // as the window reads it: as text, so that the markup of an example page inside it, its META and TITLE above
-    // all, changes nothing. The control parts the words around it.
-    void SkipTextarea()
+    // A text box's content is raw text up to its end tag, as the window reads it into the box; the box parts the
+    // words around it.
+    void ReadTextarea()
     {
-        do
-            FTokens.ReadTextAreaSymbol();
-        while (FTokens.Sy() != symEndTextarea && FTokens.Sy() != symEndOfFile);
+        FTokens.RawMode = true;
+        Append(FText.Body, u" ");
+        for (FTokens.ReadTextAreaSymbol(); FTokens.Sy() != symEndTextarea && FTokens.Sy() != symEndOfFile;
+             FTokens.ReadTextAreaSymbol())
+            Append(FText.Body, FTokens.Sy() == symLineEnd ? u16v(u" ") : u16v(FTokens.Token().AsString()));
+        FTokens.RawMode = false;
         while (FTokens.LCh() != u'>' && FTokens.LCh() != 0)
             FTokens.AdvanceChar();
         if (FTokens.LCh() == u'>')
