@@ -2,12 +2,15 @@
 
 #include "app/Guard.h"
 #include "app/LinkRouting.h"
+#include "app/PageSearch.h"
+#include "app/SearchTab.h"
 #include "app/SidePane.h"
 #include "app/ViewForm.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -41,7 +44,12 @@ TNavigation::TNavigation(TViewForm& Form) : QObject(&Form), FForm(Form)
     Pane->OnOpen = [this](const std::optional<TTopicLocation>& Target, const u16& Local) {
         guarded(FForm.Messages(), [&] { OpenTopic(Target, Local); });
     };
+    Pane->SearchTab->OnOpen = [this](const u16& Path, const u16& Query) {
+        guarded(FForm.Messages(), [&] { OpenSearchHit(Path, Query); });
+    };
+    Pane->SearchTab->OnProgress = [this](const TSearchProgress& Progress) { SearchProgress(Progress); };
     BuildToolBar();
+    BuildHitKeys();
     Form.Viewer->OnHistoryChange = [this](THtmlViewer&) { PageChanged(); };
     qApp->installEventFilter(this);
     UpdateActions();
@@ -79,6 +87,22 @@ void TNavigation::BuildToolBar()
                              {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right)}, &TNavigation::NextTopic);
 }
 
+// Keys of the whole window that no toolbar button shows.
+void TNavigation::BuildHitKeys()
+{
+    const auto key = [this](const QKeySequence& Key, void (TNavigation::*Step)()) {
+        auto* a = new QAction(&FForm);
+        a->setShortcut(Key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        FForm.addAction(a);
+        connect(a, &QAction::triggered, this, [this, Step] { guarded(FForm.Messages(), [&] { (this->*Step)(); }); });
+        return a;
+    };
+    NextHitAction = key(QKeySequence(Qt::Key_F3), &TNavigation::NextHit);
+    PreviousHitAction = key(QKeySequence(Qt::SHIFT | Qt::Key_F3), &TNavigation::PreviousHit);
+    ClearHitsAction = key(QKeySequence(Qt::Key_Escape), &TNavigation::ClearHits);
+}
+
 // ---- The document
 
 void TNavigation::DocumentOpened()
@@ -88,6 +112,8 @@ void TNavigation::DocumentOpened()
     FHomeFile = FForm.Viewer->CurrentPath();
     FHomeAnchor = FForm.Viewer->CurrentAnchor();
     Pane->SetHelpFile(FHelp.get());
+    Pane->SearchTab->Start(std::make_unique<TSearchSession>(SearchSourceOf(*FHelp, FForm.TempFolder, FForm.DocumentPath),
+                                                            TSearchSession::TOptions{}));
     const bool show = HasSomethingToShow(*FHelp) && FPaneWanted;
     Pane->setVisible(show);
     PaneAction->setChecked(show);
@@ -105,6 +131,9 @@ void TNavigation::DocumentOpened()
 void TNavigation::DocumentClosed()
 {
     FOpen = false;
+    // The index stops building before the folder it reads goes.
+    Pane->SearchTab->Stop();
+    FForm.ProgressBar->hide();
     Pane->SetHelpFile(nullptr);
     Pane->hide();
     FHelp.reset();
@@ -177,6 +206,43 @@ void TNavigation::OpenTopic(const std::optional<TTopicLocation>& Target, const u
         return;
     }
     throw EhtLoadError::CantLocate(Local);
+}
+
+// ---- Search
+
+void TNavigation::OpenSearchHit(const u16& Path, const u16& Query)
+{
+    if (!FOpen)
+        return;
+    FForm.Viewer->ShowPlace(FForm.TempFolder.toStdU16String() + Path, u"");
+    MarkQueryHits(*FForm.Viewer, Query);
+}
+
+void TNavigation::NextHit()
+{
+    FForm.Viewer->ShowNextMark(false);
+}
+
+void TNavigation::PreviousHit()
+{
+    FForm.Viewer->ShowNextMark(true);
+}
+
+void TNavigation::ClearHits()
+{
+    FForm.Viewer->ClearMarks();
+}
+
+// The index being built shares the status bar's progress bar with the pages being loaded.
+void TNavigation::SearchProgress(const TSearchProgress& Progress)
+{
+    QProgressBar* bar = FForm.ProgressBar;
+    if (Progress.Complete || Progress.Total <= 0) {
+        bar->hide();
+        return;
+    }
+    bar->setValue(int(qint64(Progress.Done) * 100 / Progress.Total));
+    bar->show();
 }
 
 // ---- Following the reader

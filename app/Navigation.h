@@ -1,12 +1,14 @@
-// The ways around a help file besides its links: the side pane with its contents and index, back and forward
-// through every page shown, home, and the previous and next topic in contents order; the toolbar, keys and
-// mouse buttons that reach them.
+// The ways around a help file besides its links: the side pane with its contents, index and search, back and
+// forward through every page shown, home, and the previous and next topic in contents order; the toolbar, keys and
+// mouse buttons that reach them. A page opened from the search shows its hits marked; F3 and Shift+F3 step
+// through them, Escape clears them.
 //
 // The history is the viewer's (viewer/); this keeps only the help file read at open (THelpFile) and the page the
 // help file opened on. It belongs to the window, which tells it when a document has opened and closed.
 #pragma once
 
 #include "helpfile/HelpFile.h"
+#include "search/Session.h"
 
 #include <QObject>
 
@@ -45,6 +47,12 @@ public:
     // What a chosen contents entry or index topic shows: its page at its anchor, as a link to it would; a web
     // address goes to the desktop; a page that is missing is said to be, by the name the help file gives it.
     void OpenTopic(const std::optional<TTopicLocation>& Target, const u16& Local);
+    // A page the search found (its path inside the unpacked folder), with every hit of Query marked and the first
+    // in sight.
+    void OpenSearchHit(const u16& Path, const u16& Query);
+    void NextHit();
+    void PreviousHit();
+    void ClearHits();
 
     const THelpFile* HelpFile() const { return FHelp.get(); }
 
@@ -57,6 +65,9 @@ public:
     QAction* PaneAction = nullptr;
     QAction* PreviousTopicAction = nullptr;
     QAction* NextTopicAction = nullptr;
+    QAction* NextHitAction = nullptr;     // F3
+    QAction* PreviousHitAction = nullptr; // Shift+F3
+    QAction* ClearHitsAction = nullptr;   // Escape
 
 protected:
     // The mouse's back and forward buttons, anywhere in the window.
@@ -64,6 +75,8 @@ protected:
 
 private:
     void BuildToolBar();
+    void BuildHitKeys();
+    void SearchProgress(const TSearchProgress& Progress);
     // Whenever the page on show changes: the contents follow it and the buttons say where one can go.
     void PageChanged();
     void UpdateActions();

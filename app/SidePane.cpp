@@ -1,5 +1,7 @@
 #include "app/SidePane.h"
 
+#include "app/SearchTab.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -222,6 +224,8 @@ TSidePane::TSidePane(QWidget* Parent) : QTabWidget(Parent)
     ContentsTree->installEventFilter(this);
     addTab(ContentsTree, QStringLiteral("目录"));
     addTab(BuildIndexTab(), QStringLiteral("索引"));
+    SearchTab = new TSearchTab(this);
+    addTab(SearchTab, QStringLiteral("搜索"));
     ChooseTopic = [this](const std::vector<TIndexTopic>& Topics) { return ChooseTopicInDialog(this, Topics); };
     SetHelpFile(nullptr);
 }
@@ -236,18 +240,9 @@ QWidget* TSidePane::BuildIndexTab()
     IndexFilter->setObjectName(QStringLiteral("IndexFilter"));
     IndexFilter->setClearButtonEnabled(true);
     column->addWidget(IndexFilter);
-    KeywordList = new QListView(tab);
-    KeywordList->setObjectName(QStringLiteral("KeywordList"));
-    KeywordList->setUniformItemSizes(true);
-    KeywordList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FKeywordModel = new TKeywordModel(this);
-    KeywordList->setModel(FKeywordModel);
-    column->addWidget(KeywordList, 1);
-    ShowButton = new QPushButton(QStringLiteral("显示"), tab);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ShowButton);
-    column->addLayout(buttons);
+    KeywordList = AddChoiceList(column, tab, QStringLiteral("KeywordList"), FKeywordModel);
+    ShowButton = AddShowButton(column, tab);
 
     connect(IndexFilter, &QLineEdit::textChanged, this, &TSidePane::FilterKeywords);
     IndexFilter->installEventFilter(this);
@@ -362,25 +357,51 @@ bool TSidePane::eventFilter(QObject* Watched, QEvent* Event)
         return true;
     }
     if (Watched == IndexFilter) {
-        // The list moves under the field, which keeps the keyboard.
-        switch (key->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: {
-            QKeyEvent copy(key->type(), key->key(), key->modifiers());
-            QCoreApplication::sendEvent(KeywordList, &copy);
+        if (PassListKey(*key, KeywordList))
             return true;
-        }
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
+        if (enter) {
             OpenKeywordRow(KeywordList->currentIndex().row());
             return true;
-        default:
-            break;
         }
     }
     return QTabWidget::eventFilter(Watched, Event);
+}
+
+QListView* AddChoiceList(QVBoxLayout* Column, QWidget* Tab, const QString& Name, QAbstractItemModel* Model)
+{
+    auto* list = new QListView(Tab);
+    list->setObjectName(Name);
+    list->setUniformItemSizes(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setModel(Model);
+    Column->addWidget(list, 1);
+    return list;
+}
+
+QPushButton* AddShowButton(QVBoxLayout* Column, QWidget* Tab)
+{
+    auto* button = new QPushButton(QStringLiteral("显示"), Tab);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(button);
+    Column->addLayout(row);
+    return button;
+}
+
+bool PassListKey(const QKeyEvent& Key, QListView* List)
+{
+    switch (Key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        QKeyEvent copy(Key.type(), Key.key(), Key.modifiers());
+        QCoreApplication::sendEvent(List, &copy);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 int ChooseTopicInDialog(QWidget* Parent, const std::vector<TIndexTopic>& Topics)

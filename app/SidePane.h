@@ -1,6 +1,7 @@
-// The side pane at the left of the page: the help file's contents (目录) as a tree of books and pages, and its
-// keyword index (索引) with a filter field above the keywords. The pane only shows and chooses: what a chosen
-// entry opens is the window's business (TNavigation), told through OnOpen.
+// The side pane at the left of the page: the help file's contents (目录) as a tree of books and pages, its
+// keyword index (索引) with a filter field above the keywords, and the search of its pages (搜索, TSearchTab). The
+// pane only shows and chooses: what a chosen entry opens is the window's business (TNavigation), told through
+// OnOpen.
 #pragma once
 
 #include "helpfile/HelpFile.h"
@@ -12,10 +13,12 @@
 #include <optional>
 #include <vector>
 
+class QKeyEvent;
 class QLineEdit;
 class QListView;
 class QPushButton;
 class QTreeView;
+class QVBoxLayout;
 
 namespace lantern {
 
@@ -59,6 +62,8 @@ private:
     bool FFiltered = false;
 };
 
+class TSearchTab;
+
 class TSidePane : public QTabWidget {
     Q_OBJECT
 
@@ -86,6 +91,7 @@ public:
     QLineEdit* IndexFilter = nullptr;
     QListView* KeywordList = nullptr;
     QPushButton* ShowButton = nullptr;
+    TSearchTab* SearchTab = nullptr;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -103,5 +109,13 @@ private:
 
 // The chooser a keyword with several topics offers: their titles, each with its page as the help file names it.
 int ChooseTopicInDialog(QWidget* Parent, const std::vector<TIndexTopic>& Topics);
+
+// What the index and search tabs share: a field that keeps the keyboard over a list of choices, and a 显示 button
+// under the list that shows the one chosen.
+QListView* AddChoiceList(QVBoxLayout* Column, QWidget* Tab, const QString& Name, QAbstractItemModel* Model);
+QPushButton* AddShowButton(QVBoxLayout* Column, QWidget* Tab);
+// The keys a field hands to the list under it, so the list moves while the field keeps the keyboard: the arrows
+// and the page keys. True when Key was one of them.
+bool PassListKey(const QKeyEvent& Key, QListView* List);
 
 } // namespace lantern

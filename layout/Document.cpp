@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 namespace lantern {
 
@@ -300,6 +301,8 @@ void ThtDocument::ClearDocument()
     }
     BackgroundImageName.clear();
     SelStart = SelEnd = 0;
+    Marks.clear();
+    CurrentMark = -1;
     DeferredDraws.clear();
     ForgetLinkRuns();
     ForgetImages();
@@ -347,6 +350,26 @@ u16 ThtDocument::SelectionText()
     CopySelection();
     CurrentSink = nullptr;
     return sink.Text();
+}
+
+TDocumentText ThtDocument::DocumentText()
+{
+    TDocumentTextSink sink;
+    struct RestoreSelection {
+        ThtDocument& Doc;
+        int Start, End;
+        ~RestoreSelection()
+        {
+            Doc.SelStart = Start;
+            Doc.SelEnd = End;
+            Doc.CurrentSink = nullptr;
+        }
+    } restore{*this, SelStart, SelEnd};
+    SelStart = 0;
+    SelEnd = std::numeric_limits<int>::max();
+    CurrentSink = &sink;
+    CopySelection();
+    return sink.Take();
 }
 
 } // namespace lantern

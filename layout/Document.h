@@ -38,6 +38,10 @@ class TGIFImage;
 class TImageObj;
 class TMapItem;
 
+// Marked text is drawn black on these; the selection drawn over a mark wins.
+inline constexpr Color MarkColor = MakeColor(0xFF, 0xFF, 0x00);
+inline constexpr Color CurrentMarkColor = MakeColor(0xFF, 0x96, 0x32);
+
 // A float met while its line painted: drawn after all sections, above the text of its cell.
 struct TImageRec {
     TFloatingObj* Object;
@@ -92,6 +96,8 @@ public:
     // Characters a copy of the selection takes; 0 without a selection.
     int SelectionLength();
     u16 SelectionText();
+    // The text of every section, read as a selection of the whole page is read.
+    TDocumentText DocumentText();
 
     // --- style
     bool Quirks;
@@ -124,6 +130,10 @@ public:
     int SelStart = 0;
     int SelEnd = 0;
     SelTextCount* CurrentSink = nullptr; // while the selection is copied
+    // Ranges painted on a colour of their own beside the selection (the hits of a search), sorted and apart; the
+    // current one stands out. A new page has none.
+    std::vector<TDocRange> Marks;
+    int CurrentMark = -1;
 
     // --- ids, positions and links
     TIDObjectList IdTable;

@@ -139,9 +139,16 @@ int TSection::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentMana
     const unsigned align = canvas.GetTextAlign();
     canvas.SetTextAlign(platform::TaLeft | platform::TaBaseline);
     const bool caret = doc.ShowDummyCaret && doc.SelStart >= doc.SelEnd;
+    const auto marksFrom = std::partition_point(doc.Marks.begin(), doc.Marks.end(),
+                                                [&](const TDocRange& m) { return m.End <= FirstChar; });
+    const auto marksTo = std::partition_point(marksFrom, doc.Marks.end(),
+                                              [&](const TDocRange& m) { return m.Start < FirstChar + CharCount; });
+    const bool current = doc.CurrentMark >= 0 && doc.CurrentMark < int(doc.Marks.size());
     const TLinePaint how{x - LayoutX, doc.SelStart - FirstChar, doc.SelEnd - FirstChar,
                          caret ? doc.CaretPos - FirstChar : -1,
-                         Rect{indents.LeftOffset, 0, x + indents.PaintClipWidth, 0}};
+                         Rect{indents.LeftOffset, 0, x + indents.PaintClipWidth, 0},
+                         std::span<const TDocRange>(marksFrom, marksTo),
+                         current ? &doc.Marks[std::size_t(doc.CurrentMark)] : nullptr};
     // 3. Line tops only grow: the first line that can reach the clip is found by its top.
     const int from = clip.top + viewTop - LineReach - TallestLine;
     auto line = std::partition_point(Lines.begin(), Lines.end(), [&](const LineRec& l) { return l.Top < from; });
@@ -182,7 +189,7 @@ int TSection::ControlTop(const TFormControlObj& control, const LineRec& line)
     }
 }
 
-// The line in pieces: cut where the run, an object or control, the selection or the caret changes.
+// The line in pieces: cut where the run, an object or control, the selection, a mark or the caret changes.
 void TSection::PaintLine(platform::PaintCanvas& canvas, LineRec& line, int x, int top, const TLinePaint& how)
 {
     line.PaintedX = x;
@@ -219,14 +226,24 @@ void TSection::PaintLine(platform::PaintCanvas& canvas, LineRec& line, int x, in
         for (int cut : {how.SelStart, how.SelEnd, how.Caret})
             if (cut > pos && cut < pos + piece)
                 piece = cut - pos;
-        const bool selected = pos >= how.SelStart && pos < how.SelEnd;
-        x += PaintText(canvas, run, x, baseline, pos, piece, selected, preClip);
+        TTextLook look = pos >= how.SelStart && pos < how.SelEnd ? TTextLook::Selected : TTextLook::Plain;
+        const int at = FirstChar + pos;
+        const auto mark = std::partition_point(how.Marks.begin(), how.Marks.end(),
+                                               [&](const TDocRange& m) { return m.End <= at; });
+        if (mark != how.Marks.end() && mark->Start <= at) {
+            piece = std::min(piece, mark->End - at);
+            if (look == TTextLook::Plain)
+                look = &*mark == how.CurrentMark ? TTextLook::CurrentMark : TTextLook::Marked;
+        } else if (mark != how.Marks.end()) {
+            piece = std::min(piece, mark->Start - at);
+        }
+        x += PaintText(canvas, run, x, baseline, pos, piece, look, preClip);
         pos += piece;
     }
     if (line.EndsWithHyphen && end > line.LineStart) {
         const TFontObj& run = Fonts.RunAt(end - 1);
         canvas.SetTextJustification(0, 0);
-        x += PaintText(canvas, run, x, baseline, -1, 0, false, preClip);
+        x += PaintText(canvas, run, x, baseline, -1, 0, TTextLook::Plain, preClip);
     }
     // A caret after the last character of the document.
     if (how.Caret >= end && how.Caret <= line.LineStart + line.LineChars && &line == &Lines.back())
@@ -237,17 +254,22 @@ void TSection::PaintLine(platform::PaintCanvas& canvas, LineRec& line, int x, in
 // One piece of text in its run's font and colours; a start of -1 draws the hyphen of a broken word. Returns the
 // width the piece takes on the line.
 int TSection::PaintText(platform::PaintCanvas& canvas, const TFontObj& run, int x, int baseline, int start,
-                        int count, bool selected, const Rect& clip)
+                        int count, TTextLook look, const Rect& clip)
 {
     const TMyFont& font = *run.Font;
     UseFont(canvas, font);
     Color text = font.FontColor;
     const Color back = font.BackColor;
     // Selected text is drawn in reverse: on its own colour, in its background's (or the inverse of its colour).
-    if (selected) {
+    // Marked text is black on the mark's colour, whatever the page's colours, so every hit reads alike.
+    if (look == TTextLook::Selected) {
         canvas.SetBkMode(platform::BkMode::Opaque);
         canvas.SetBkColor(text);
         text = back != clNone ? back : Inverted(text);
+    } else if (look != TTextLook::Plain) {
+        canvas.SetBkMode(platform::BkMode::Opaque);
+        canvas.SetBkColor(look == TTextLook::CurrentMark ? CurrentMarkColor : MarkColor);
+        text = clBlack;
     } else if (back != clNone) {
         canvas.SetBkMode(platform::BkMode::Opaque);
         canvas.SetBkColor(back);
@@ -454,7 +476,7 @@ void TSection::CopySelection()
     if (to == CharCount && to > from && Text.back() == u' ')
         --to;
     if (to > from)
-        sink->AppendText(u16v(Text).substr(std::size_t(from), std::size_t(to - from)));
+        sink->AppendSectionText(FirstChar + from, u16v(Text).substr(std::size_t(from), std::size_t(to - from)));
     if (doc.SelEnd > FirstChar + CharCount)
         sink->AppendText(u"\r\n");
 }

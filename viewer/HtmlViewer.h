@@ -6,7 +6,7 @@
 // HtmlViewerLoad.cpp (loading, history, visited links, the document seam), HtmlViewerScroll.cpp (layout
 // driving, scrolling), HtmlViewerPaint.cpp (the background and the page painted), HtmlViewerPointer.cpp
 // (hover, links, selection by the pointer), HtmlViewerFocus.cpp (the keyboard focus among links and controls)
-// and HtmlViewerFind.cpp (find, selected text, clipboard); the surface is TPaintPanel.
+// and HtmlViewerFind.cpp (find, selected text, clipboard, marks); the surface is TPaintPanel.
 #pragma once
 
 #include "common/Colors.h"
@@ -15,6 +15,7 @@
 #include "common/Types.h"
 #include "platform/Canvas.h"
 #include "layout/Sections.h"
+#include "layout/TextSinks.h"
 #include "style/Properties.h"
 
 #include <QPoint>
@@ -361,6 +362,21 @@ public:
     // selection; empty without a selection.
     std::string SelectionAsHtmlFragment();
 
+    // ---- Marks (HtmlViewerFind.cpp): ranges of the page painted apart from the selection, such as the hits of a
+    // search. A new page has none.
+    // The page's text as find reads it, with the document position of each piece.
+    TDocumentText PageText();
+    // Ranges of document positions; they are sorted, and one that overlaps the one before is dropped. None is
+    // current.
+    void SetMarks(std::vector<TDocRange> Ranges);
+    const std::vector<TDocRange>& Marks() const;
+    int CurrentMark() const;
+    // Makes mark Index the current one and brings it into sight; false when there is no such mark.
+    bool ShowMark(int Index);
+    // The mark after the current one (before it, Backwards), going round the page; false without marks.
+    bool ShowNextMark(bool Backwards);
+    void ClearMarks();
+
     // ---- Events (each may be empty)
     std::function<void(THtmlViewer& Sender, const u16& SRC, bool& Handled)> OnHotSpotClick;
     std::function<void(THtmlViewer& Sender, const u16& SRC)> OnHotSpotCovered;
@@ -410,6 +426,8 @@ private:
     void ExtendSelectionTo(int X, int Y);
     int CaretAt(int X, int Y, bool& InsideText);
     int SearchStart(bool Backwards);
+    // A position out of sight comes to the middle of the view; one already in sight leaves the view alone.
+    void BringIntoSight(int Pos);
     std::unique_ptr<QMimeData> SelectionData(int Length);
     void SetSelection(int A, int B);
     bool SelectSectionAt(int X, int Y);

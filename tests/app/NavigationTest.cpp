@@ -22,22 +22,16 @@ namespace {
 
 const QString Nav = QStringLiteral(LANTERN_TEST_DATA "/helpfile/nav.chm");
 
-class NavigationTest : public ViewFormTest {
+class NavigationTest : public SystemWindowTest {
 protected:
-    std::unique_ptr<TViewForm> Window;
-    TNavigation* N = nullptr;
     std::vector<std::vector<TIndexTopic>> Offered; // what the topic chooser was asked
     int Choice = 1;
 
     void SetUp() override
     {
-        ViewFormTest::SetUp();
-        if (!HasSystemExtractor())
-            GTEST_SKIP() << "no system extractor";
-        Window = std::make_unique<TViewForm>(SystemExtractorEnvironment(), QStringList());
-        Window->resize(900, 600);
-        Window->show();
-        N = Window->Navigation;
+        SystemWindowTest::SetUp();
+        if (IsSkipped())
+            return;
         N->Pane->ChooseTopic = [this](const std::vector<TIndexTopic>& Topics) {
             Offered.push_back(Topics);
             return Choice;

@@ -1,6 +1,7 @@
 // The window tests' fixture: a window whose extractor is a stand-in script and whose messages are recorded.
 #pragma once
 
+#include "app/Navigation.h"
 #include "app/ViewForm.h"
 
 #include <QDir>
@@ -195,6 +196,25 @@ protected:
     QStringList TempFolders() const
     {
         return QDir(TempBase.path()).entryList({QStringLiteral("~~*temp")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+};
+
+// A shown window whose extractor is the system's, for the tests that open the help file fixtures; skipped where the
+// machine has no extractor.
+class SystemWindowTest : public ViewFormTest {
+protected:
+    std::unique_ptr<TViewForm> Window;
+    TNavigation* N = nullptr;
+
+    void SetUp() override
+    {
+        ViewFormTest::SetUp();
+        if (!HasSystemExtractor())
+            GTEST_SKIP() << "no system extractor";
+        Window = std::make_unique<TViewForm>(SystemExtractorEnvironment(), QStringList());
+        Window->resize(900, 600);
+        Window->show();
+        N = Window->Navigation;
     }
 };
 

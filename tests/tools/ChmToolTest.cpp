@@ -1,5 +1,6 @@
-// lantern-chm as a script runs it: the contents, index and facts of the navigation fixture, bad input answered with
-// one line and status 2, and no temporary folder left behind on any path, a stop signal's included.
+// lantern-chm as a script runs it: the contents, index and facts of the navigation fixture, the search of the search
+// fixture with the index it keeps in the cache, bad input answered with one line and status 2, and no temporary
+// folder left behind on any path, a stop signal's included.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,6 +16,7 @@ namespace {
 
 const QString Tool = QStringLiteral(LANTERN_BINARY_DIR "/tools/lantern-chm");
 const QString Nav = QStringLiteral(LANTERN_TEST_DATA "/helpfile/nav.chm");
+const QString Find = QStringLiteral(LANTERN_TEST_DATA "/helpfile/find.chm");
 
 struct TRun {
     int Status = -1;
@@ -26,14 +28,16 @@ bool HaveExtractor() { return std::filesystem::exists("/usr/lib/p7zip/7z"); }
 
 class ChmTool : public ::testing::Test {
 protected:
-    // Every run's temporary folder goes under Temp, which must be empty again after it.
+    // Every run's temporary folder goes under Temp, which must be empty again after it; search indexes go to Cache.
     QTemporaryDir Temp;
+    QTemporaryDir Cache;
 
     TRun Run(const QStringList& Arguments, const QString& Program = Tool)
     {
         QProcess p;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), Temp.path());
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), Cache.path());
         p.setProcessEnvironment(environment);
         p.start(Program, Arguments);
         p.waitForFinished(60000);
@@ -100,6 +104,41 @@ TEST_F(ChmTool, InfoNamesWhatTheFileSaysAboutItself)
     ExpectNoFolderLeft("info");
 }
 
+// Best first: the page whose title holds the word above the one whose text holds it thrice; a page without a title
+// named by its contents entry; Chinese typed on the command line found in a GBK page; nothing from scripts.
+TEST_F(ChmTool, SearchListsThePagesFoundBestFirstAndKeepsOneIndexPerContent)
+{
+    if (!HaveExtractor())
+        GTEST_SKIP() << "no extractor";
+    const struct {
+        const char* Query;
+        const char* Out;
+    } cases[] = {
+        {"lantern", "1\tstart.htm\tLantern search fixture\n2\tuntitled.htm\tNamed by the contents\n"},
+        {"\"a lantern\"", "1\tuntitled.htm\tNamed by the contents\n"},
+        {"search*", "1\tstart.htm\tLantern search fixture\n"},
+        {"样式表", "1\tgbk.htm\t层叠样式表\n"},
+        {"选择", "1\tgbk.htm\t层叠样式表\n"},
+        {"hiddenword", ""},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Run({QStringLiteral("search"), QString::fromUtf8(c.Query), Find});
+        ASSERT_EQ(run.Status, 0) << c.Query << ": " << run.Err.toStdString();
+        EXPECT_EQ(run.Out.toStdString(), c.Out) << c.Query;
+        EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+        ExpectNoFolderLeft(c.Query);
+    }
+    // A copy under another name is the same content: it answers alike from the one index kept.
+    const QString copy = Temp.filePath(QStringLiteral("renamed.chm"));
+    ASSERT_TRUE(QFile::copy(Find, copy));
+    const TRun run = Run({QStringLiteral("search"), QStringLiteral("lantern"), copy});
+    QFile::remove(copy);
+    EXPECT_EQ(run.Out.toStdString(), cases[0].Out);
+    const QStringList indexes = QDir(Cache.filePath(QStringLiteral("lantern"))).entryList(QDir::Files);
+    EXPECT_EQ(indexes.size(), 1) << indexes.join(u' ').toStdString();
+    ExpectNoFolderLeft("a renamed copy");
+}
+
 TEST_F(ChmTool, BadInputIsOneLineAndStatusTwo)
 {
     const QString notHelp = QStringLiteral(LANTERN_TEST_DATA "/app/not-a-help-file.chm");
@@ -110,6 +149,12 @@ TEST_F(ChmTool, BadInputIsOneLineAndStatusTwo)
         {QStringLiteral("index"), Nav, Nav},
         {QStringLiteral("info"), Temp.filePath(QStringLiteral("missing.chm"))},
         {QStringLiteral("contents"), notHelp},
+        {QStringLiteral("search"), Nav},
+        {QStringLiteral("search"), QStringLiteral("word"), Nav, Nav},
+        {QStringLiteral("search"), QString(), Nav},
+        {QStringLiteral("search"), QStringLiteral("\" * - \""), Nav},
+        {QStringLiteral("search"), QStringLiteral("word"), Temp.filePath(QStringLiteral("missing.chm"))},
+        {QStringLiteral("search"), QStringLiteral("word"), notHelp},
     };
     for (const QStringList& arguments : cases) {
         const TRun run = Run(arguments);

@@ -123,4 +123,13 @@ std::string IndexReport(const THelpFile& Help, const QString& Folder)
     return out;
 }
 
+std::string SearchReport(const TSearchResults& Results)
+{
+    std::string out;
+    int rank = 0;
+    for (const TSearchHit& hit : Results.Hits)
+        out += std::to_string(++rank) + "\t" + Line(hit.Path) + "\t" + (hit.Title.empty() ? "-" : Line(hit.Title)) + "\n";
+    return out;
+}
+
 } // namespace lantern

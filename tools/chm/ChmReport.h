@@ -2,6 +2,7 @@
 #pragma once
 
 #include "helpfile/HelpFile.h"
+#include "search/Index.h"
 
 #include <QString>
 
@@ -20,5 +21,9 @@ std::string ContentsReport(const THelpFile& Help, const QString& Folder);
 // One line per keyword, sub-keywords indented two spaces per level: the keyword, a tab, and its pages separated by
 // " | " ("-" for one that is missing), then "see: KEYWORD" for the keyword it sends to; "-" alone for neither.
 std::string IndexReport(const THelpFile& Help, const QString& Folder);
+
+// One line per page found, best first: its rank from 1, a tab, its path inside the unpacked folder, a tab, and its
+// title ("-" for none).
+std::string SearchReport(const TSearchResults& Results);
 
 } // namespace lantern
