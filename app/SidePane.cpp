@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -227,6 +228,13 @@ TSidePane::TSidePane(QWidget* Parent) : QTabWidget(Parent)
     SearchTab = new TSearchTab(this);
     addTab(SearchTab, QStringLiteral("搜索"));
     ChooseTopic = [this](const std::vector<TIndexTopic>& Topics) { return ChooseTopicInDialog(this, Topics); };
+    // A reader who picks the index or the search tab means to type: the tab's field takes the keyboard. Only a
+    // click does this, so a tab changed by the program never takes the focus from the page.
+    SearchTab->setFocusProxy(SearchTab->QueryField);
+    connect(tabBar(), &QTabBar::tabBarClicked, this, [this](int Tab) {
+        if (QWidget* page = widget(Tab))
+            page->setFocus(Qt::MouseFocusReason);
+    });
     SetHelpFile(nullptr);
 }
 
@@ -240,6 +248,7 @@ QWidget* TSidePane::BuildIndexTab()
     IndexFilter->setObjectName(QStringLiteral("IndexFilter"));
     IndexFilter->setClearButtonEnabled(true);
     column->addWidget(IndexFilter);
+    tab->setFocusProxy(IndexFilter);
     FKeywordModel = new TKeywordModel(this);
     KeywordList = AddChoiceList(column, tab, QStringLiteral("KeywordList"), FKeywordModel);
     ShowButton = AddShowButton(column, tab);

@@ -6,6 +6,7 @@
 
 #include "app/Guard.h"
 #include "app/Navigation.h"
+#include "app/SearchTab.h"
 #include "app/SidePane.h"
 #include "viewer/PaintPanel.h"
 
@@ -14,6 +15,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QSet>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -172,6 +174,26 @@ TEST_F(NavigationTest, BackAndForwardOverFivePagesWithTheirPlaces)
     Press(Window->Viewer, Qt::Key_Home, Qt::AltModifier);
     EXPECT_EQ(here(), (std::pair<std::string, int>{"intro.htm", 0})) << "home: the page the file opened on";
     EXPECT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
+}
+
+TEST_F(NavigationTest, PickingTheIndexOrSearchTabGivesItsFieldTheKeyboard)
+{
+    Window->Viewer->setFocus();
+    QTabBar* tabs = N->Pane->tabBar();
+    const struct {
+        int Tab;
+        QWidget* Field;
+    } cases[] = {{1, N->Pane->IndexFilter}, {2, N->Pane->SearchTab->QueryField}};
+    for (const auto& c : cases) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(c.Tab).center());
+        EXPECT_EQ(N->Pane->currentIndex(), c.Tab);
+        EXPECT_TRUE(c.Field->hasFocus()) << "tab " << c.Tab;
+    }
+    N->Pane->setCurrentIndex(0);
+    Window->Viewer->setFocus();
+    N->Pane->setCurrentIndex(2);
+    EXPECT_TRUE(Window->Viewer->hasFocus()) << "a tab the program changes leaves the focus be";
+    EXPECT_FALSE(N->Pane->SearchTab->QueryField->hasFocus()) << "a tab the program changes leaves the focus be";
 }
 
 TEST_F(NavigationTest, TheIndexFiltersChoosesAndSendsOn)
