@@ -57,7 +57,7 @@ bool TBlock::KeptForNextPage(const Rect& clip)
         doc.SkipNextDraw = true;
         return true;
     }
-    if (AvoidBreakInside && PaintTop > pageTop && PaintTop + VisibleHeight > doc.PageCutY &&
+    if (AvoidBreakInside && doc.PrintCutRule == TPageCutRule::KeepWhole && PaintTop > pageTop && PaintTop + VisibleHeight > doc.PageCutY &&
         VisibleHeight - Margin(piMarginTop) < pageHeight) {
         doc.PageCutY = std::min(doc.PageCutY, top);
         return true;

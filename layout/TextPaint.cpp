@@ -134,10 +134,17 @@ int TSection::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentMana
         const int top = line->Top - viewTop;
         if (top + line->ExtentHeight + LineReach < clip.top || line->LineChars == 0)
             continue;
-        // A line the page cut would split starts the next page, unless it could never fit on one.
-        if (doc.Printing && line->Top + line->FullHeight() > doc.PageCutY && line->FullHeight() < clip.Height()) {
-            doc.PageCutY = std::min(doc.PageCutY, line->Top);
-            break;
+        // A line the page cut would split starts the next page, unless it starts this page, could never fit on one
+        // or the rule lets lines be cut; a line that ended on an earlier page was printed there.
+        if (doc.Printing) {
+            const int pageTop = viewTop + clip.top;
+            if (line->Top + line->FullHeight() <= pageTop)
+                continue;
+            if (doc.PrintCutRule != TPageCutRule::Free && line->FullHeight() < clip.Height() && line->Top > pageTop &&
+                line->Top + line->FullHeight() > doc.PageCutY) {
+                doc.PageCutY = std::min(doc.PageCutY, line->Top);
+                break;
+            }
         }
         // 4.
         const int lineX = x + line->LineIndent;

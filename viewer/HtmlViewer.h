@@ -29,7 +29,9 @@
 #include <vector>
 
 class QFrame;
+class QImage;
 class QMimeData;
+class QPagedPaintDevice;
 class QScrollBar;
 class QTimer;
 
@@ -41,6 +43,7 @@ class TImageObj;
 class TUrlTarget;
 class TPaintPanel;
 class ThtDocument;
+enum class TPageCutRule : std::uint8_t;
 
 // A file or link that names no existing file.
 class EhtLoadError : public EhtException {
@@ -50,7 +53,7 @@ public:
     static EhtLoadError CantLocate(u16v Name);
 };
 
-// Raised only by printing, which this system does not do; kept so the family is complete.
+// Raised by printing when the device cannot take a page.
 class EIllegalArgument : public EhtException {
 public:
     using EhtException::EhtException;
@@ -106,6 +109,12 @@ public:
 private:
     static constexpr std::uint16_t Bit(THtmlViewerOption o) { return std::uint16_t(1u << unsigned(o)); }
     std::uint16_t Bits = 0;
+};
+
+// What a print run asks for besides its device.
+struct TPrintJob {
+    int FromPage = 1; // the first page printed, counted from 1
+    int ToPage = 0;   // the last page printed; 0 for the document's last
 };
 
 // Cursor numbers of the control's Cursor property.
@@ -340,6 +349,17 @@ public:
     // selection; empty without a selection.
     std::string SelectionAsHtmlFragment();
 
+    // ---- Printing (HtmlViewerPrint.cpp). The page on show is laid out again at the width of the paper's
+    // printable area and cut into pages between lines of text, and above table rows and pictures that would fit
+    // on a page; HtOptions decide which backgrounds print. Afterwards the view is as it was.
+    // Gives the device the margins PrintMarginLeft, Top, Right and Bottom (centimetres).
+    void SetPrintMargins(QPagedPaintDevice& Device) const;
+    // Prints onto a printer or a PDF file, one device page after another; the number of pages printed.
+    int Print(QPagedPaintDevice& Device, const TPrintJob& Job = {});
+    // Where each printed page begins (document Y), for a printable area of PageWidth x PageHeight pixels (the
+    // page may be laid out wider and printed smaller, for content that cannot be so narrow).
+    std::vector<int> PrintPageTops(int PageWidth, int PageHeight);
+
     // ---- Events (each may be empty)
     std::function<void(THtmlViewer& Sender, const u16& SRC, bool& Handled)> OnHotSpotClick;
     std::function<void(THtmlViewer& Sender, const u16& SRC)> OnHotSpotCovered;
@@ -438,6 +458,26 @@ private:
     int ClampViewTop(int Y) const;
     void UpdateBorder();
     void PaintBackgroundPicture(platform::PaintCanvas& Canvas, const Rect& R);
+    // Printing (HtmlViewerPrint.cpp)
+    // The printed page in layout pixels, and the scale that brings it to the paper's width.
+    struct TPrintArea {
+        int Width;
+        int Height;
+        double Shrink;
+    };
+    // A printed page: where it begins and ends (document Y) and what its cut keeps whole.
+    struct TPrintedPage {
+        int Top;
+        int End;
+        TPageCutRule Rule;
+    };
+    TPrintArea BeginPrintLayout(int PageWidth, int PageHeight);
+    void EndPrintLayout(int ViewTop);
+    std::vector<TPrintedPage> PrintedPages(int PageWidth, int PageHeight);
+    // The page from Top, cut under the first rule that leaves enough on it.
+    TPrintedPage PrintedPageFrom(int Top, int PageWidth, int PageHeight, QImage& Scratch);
+    int PageCutUnder(TPageCutRule Rule, int Top, int PageWidth, int PageHeight, QImage& Scratch);
+    void PaintPrintedPage(platform::PaintCanvas& Canvas, const TPrintedPage& Page, int PageWidth, int PageHeight);
     void ParseDocument(DocType Kind);
     void HandDocumentSettings();
     // The document's pictures reach files, the host's streams and the surface through these.

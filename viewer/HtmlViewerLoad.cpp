@@ -465,6 +465,10 @@ void THtmlViewer::HandDocumentSettings()
     doc.PreFontName = FDefPreFontName;
     doc.LinksReactToHover = FHtOptions.Has(THtmlViewerOption::htOverLinksActive);
     doc.PageColor = FDefBackground;
+    doc.PrintTableBackground = FHtOptions.Has(THtmlViewerOption::htPrintTableBackground) ||
+                               FHtOptions.Has(THtmlViewerOption::htPrintBackground);
+    doc.PrintBackground = FHtOptions.Has(THtmlViewerOption::htPrintBackground);
+    doc.ShowDummyCaret = FHtOptions.Has(THtmlViewerOption::htShowDummyCaret);
 }
 
 void THtmlViewer::ParseDocument(DocType Kind)
