@@ -235,10 +235,12 @@ void TViewForm::BuildMenus()
     CloseMenuItem = item(FileMenuItem, QStringLiteral("最近"));
     FileMenuItem->addSeparator();
     ExportAsHTMLFilesMenuItem = item(FileMenuItem, QStringLiteral("导出为HTML..."));
+    PrintMenuItem = item(FileMenuItem, QStringLiteral("打印..."), QKeySequence(Qt::CTRL | Qt::Key_P));
     FileMenuItem->addSeparator();
     ExitMenuItem = item(FileMenuItem, QStringLiteral("退出"), QKeySequence(Qt::ALT | Qt::Key_F4));
     handle(OpenMenuItem, &TViewForm::OpenMenuItemClick);
     handle(CloseMenuItem, &TViewForm::CloseMenuItemClick);
+    handle(PrintMenuItem, &TViewForm::PrintMenuItemClick);
     connect(ExitMenuItem, &QAction::triggered, this, &QWidget::close);
 
     EditMenuItem = menuBar()->addMenu(QStringLiteral("编辑"));

@@ -96,6 +96,8 @@ public:
     void AboutMenuItemClick();
     // Export of the unpacked files (ExportFiles.cpp)
     void ExportAsHTMLFilesMenuItemClick();
+    // Printing the page on show, on paper or into a PDF file (Printing.cpp)
+    void PrintMenuItemClick();
     // The picture menu and saving pictures (PictureSaving.cpp)
     void ViewerRightClick(THtmlViewer& Sender, const TRightClickParameters& Parameters);
     void CopyImageMenuItemClick();
@@ -150,6 +152,7 @@ public:
     QAction* OpenMenuItem = nullptr;
     QAction* CloseMenuItem = nullptr;
     QAction* ExportAsHTMLFilesMenuItem = nullptr;
+    QAction* PrintMenuItem = nullptr;
     QAction* ExitMenuItem = nullptr;
     QMenu* EditMenuItem = nullptr;
     QAction* FindMenuItem = nullptr;
