@@ -6,6 +6,7 @@
 #include "viewer/HtmlViewer.h"
 
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <algorithm>
 #include <ctime>
@@ -99,6 +100,16 @@ QImage TPageRenderer::PaintWhole(int maxHeight)
         painter.drawImage(0, top, band);
     }
     return whole;
+}
+
+int TPageRenderer::PrintPdf(QIODevice& out)
+{
+    QPdfWriter writer(&out);
+    writer.setCreator(QStringLiteral("Lantern"));
+    writer.setTitle(QString::fromStdU16String(FViewer->PageTitle()));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    FViewer->SetPrintMargins(writer);
+    return FViewer->Print(writer);
 }
 
 } // namespace lantern
