@@ -171,7 +171,7 @@ void PaintBackgroundBand(platform::PaintCanvas& canvas, const Rect& band, const 
                          const platform::Bitmap& tile, const TBackgroundPlacement& placement)
 {
     if (color != clNone)
-        canvas.FillRect(band, color);
+        canvas.FillRect(band, color, ColorRole::Ground);
     if (tile.IsEmpty())
         return;
     // Tile positions come in the padding box's own coordinates.

@@ -233,17 +233,20 @@ int TSection::PaintText(platform::PaintCanvas& canvas, const TFontObj& run, int 
     Color text = font.FontColor;
     const Color back = font.BackColor;
     // Selected text is drawn in reverse: on its own colour, in its background's (or the inverse of its colour).
+    // The roles turn over with the colours, so a selection stays reversed whatever the colour map does.
+    ColorRole textRole = ColorRole::Ink;
     if (selected) {
         canvas.SetBkMode(platform::BkMode::Opaque);
-        canvas.SetBkColor(text);
+        canvas.SetBkColor(text, ColorRole::Ink);
         text = back != clNone ? back : Inverted(text);
+        textRole = ColorRole::Ground;
     } else if (back != clNone) {
         canvas.SetBkMode(platform::BkMode::Opaque);
         canvas.SetBkColor(back);
     } else {
         canvas.SetBkMode(platform::BkMode::Transparent);
     }
-    canvas.SetTextColor(text);
+    canvas.SetTextColor(text, textRole);
     int y = baseline;
     if (run.ShiftKind == std::uint8_t(AlignmentCode::Sub))
         y += run.Descent / 2 + 1;
