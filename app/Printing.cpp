@@ -28,6 +28,7 @@ void TViewForm::PrintMenuItemClick()
     if (!FDialogs->SetUpPrinter(printer))
         return;
     TPrintJob job;
+    job.Monochrome = printer.colorMode() == QPrinter::GrayScale;
     if (printer.printRange() == QPrinter::PageRange) {
         job.FromPage = printer.fromPage();
         job.ToPage = printer.toPage();

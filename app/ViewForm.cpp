@@ -260,6 +260,9 @@ void TViewForm::BuildMenus()
     OptionMenuItem->addSeparator();
     FontZoomInMenuItem = item(OptionMenuItem, QStringLiteral("字体放大"));
     FontZoomOutMenuItem = item(OptionMenuItem, QStringLiteral("字体缩小"));
+    OptionMenuItem->addSeparator();
+    DarkModeMenuItem = item(OptionMenuItem, QStringLiteral("夜间模式"));
+    DarkModeMenuItem->setCheckable(true);
 
     HelpMenuItem = menuBar()->addMenu(QStringLiteral("帮助"));
     AboutMenuItem = item(HelpMenuItem, QStringLiteral("关于"));

@@ -89,6 +89,8 @@ public:
     void FontZoomInMenuItemClick();
     void FontZoomOutMenuItemClick();
     void FontZoomResetClick();
+    // Options > 夜间模式: pages light on dark, from the item's check mark.
+    void DarkModeMenuItemClick();
     // True when the key was a zoom key and has been handled.
     bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
     // True when the turn of the wheel over the page zoomed (Ctrl held) instead of scrolling.
@@ -164,6 +166,7 @@ public:
     QAction* HotSpotColorMenuItem = nullptr;
     QAction* FontZoomInMenuItem = nullptr;
     QAction* FontZoomOutMenuItem = nullptr;
+    QAction* DarkModeMenuItem = nullptr; // checkable
     QMenu* HelpMenuItem = nullptr;
     QAction* AboutMenuItem = nullptr;
     QAction* CopyImageMenuItem = nullptr;

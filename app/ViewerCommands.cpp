@@ -21,6 +21,7 @@ void TViewForm::ConnectCommands()
     Handle(HotSpotColorMenuItem, &TViewForm::HotSpotColorMenuItemClick);
     Handle(FontZoomInMenuItem, &TViewForm::FontZoomInMenuItemClick);
     Handle(FontZoomOutMenuItem, &TViewForm::FontZoomOutMenuItemClick);
+    Handle(DarkModeMenuItem, &TViewForm::DarkModeMenuItemClick);
     Handle(AboutMenuItem, &TViewForm::AboutMenuItemClick);
     Viewer->installEventFilter(this);
     Handle(ExportAsHTMLFilesMenuItem, &TViewForm::ExportAsHTMLFilesMenuItemClick);
@@ -131,6 +132,12 @@ bool TViewForm::eventFilter(QObject* Watched, QEvent* Event)
             return true;
     }
     return QMainWindow::eventFilter(Watched, Event);
+}
+
+// Not one of the defaults a close restores: the reader's way of reading stays with the window.
+void TViewForm::DarkModeMenuItemClick()
+{
+    Viewer->SetDarkMode(DarkModeMenuItem->isChecked());
 }
 
 // ---- Help

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "common/Colors.h"
+#include "common/DarkColors.h"
 #include "common/Exceptions.h"
 #include "common/Str.h"
 #include "common/Types.h"
@@ -115,6 +116,8 @@ private:
 struct TPrintJob {
     int FromPage = 1; // the first page printed, counted from 1
     int ToPage = 0;   // the last page printed; 0 for the document's last
+    // The device prints in shades of grey: with htPrintMonochromeBlack, text and lines print black.
+    bool Monochrome = false;
 };
 
 // Cursor numbers of the control's Cursor property.
@@ -311,6 +314,10 @@ public:
     void SetServerRoot(u16v Value);
     bool ViewImages() const;
     void SetViewImages(bool Value);
+    // Pages drawn light on dark: every colour of the page turned over by its role (pictures as they are), on
+    // screen and in renders; printing keeps the page's own colours.
+    bool DarkMode() const { return FDarkMode; }
+    void SetDarkMode(bool Value);
     int VisitedMaxCount() const { return FVisitedMaxCount; }
     void SetVisitedMaxCount(int Value);
     // The selection [SelStart, SelEnd) of the document; none when SelStart >= SelEnd.
@@ -578,6 +585,8 @@ private:
     int FPrintMaxHPages = 2;
     double FPrintScale = 1.0;
     THtQuirksMode FQuirksMode = THtQuirksMode::qmDetect;
+    bool FDarkMode = false;
+    DarkColorMap FDarkColors;
     TScrollStyle FScrollBars = TScrollStyle::ssBoth;
     u16 FServerRoot;
     int FVisitedMaxCount = 50;

@@ -29,6 +29,28 @@ constexpr int MaxCutPasses = 16;
 // paper's edge rather than printed illegibly small.
 constexpr int MaxShrink = 2;
 
+// The colours a page prints in. Ground as the page gives it (the document leaves out what is not printed). Without
+// any background printed, ink too light for white paper prints grey; on a device that prints grey, with
+// htPrintMonochromeBlack, all ink prints black rather than in faint shades.
+class TPrintColors final : public ColorMap {
+public:
+    TPrintColors(bool lightInkGrey, bool inkBlack) : LightInkGrey(lightInkGrey), InkBlack(inkBlack) {}
+    Color Map(Color rgb, ColorRole role) const override
+    {
+        if (role == ColorRole::Ground)
+            return rgb;
+        if (InkBlack)
+            return clBlack;
+        if (LightInkGrey && (rgb & 0xE0E0) == 0xE0E0)
+            return 0xA0A0A0;
+        return rgb;
+    }
+
+private:
+    bool LightInkGrey;
+    bool InkBlack;
+};
+
 } // namespace
 
 void THtmlViewer::SetPrintMargins(QPagedPaintDevice& Device) const
@@ -49,6 +71,8 @@ int THtmlViewer::Print(QPagedPaintDevice& Device, const TPrintJob& Job)
     const TFlagOn painting(FLoading); // no paint of the surface sees the print layout
     const int viewTop = FDocument->ViewTop;
     const TPrintArea paper = BeginPrintLayout(pageWidth, pageHeight);
+    const TPrintColors colors(!FDocument->PrintTableBackground,
+                              Job.Monochrome && FHtOptions.Has(THtmlViewerOption::htPrintMonochromeBlack));
     int printed = 0;
     try {
         const std::vector<TPrintedPage> pages = PrintedPages(paper.Width, paper.Height);
@@ -65,6 +89,7 @@ int THtmlViewer::Print(QPagedPaintDevice& Device, const TPrintJob& Job)
             painter.setClipRect(QRect(0, 0, paper.Width, pages[i].End - pages[i].Top));
             {
                 platform::PaintCanvas canvas(painter);
+                canvas.SetColorMap(&colors);
                 PaintPrintedPage(canvas, pages[i], paper.Width, paper.Height);
             }
             painter.restore();
@@ -179,7 +204,7 @@ void THtmlViewer::PaintPrintedPage(platform::PaintCanvas& Canvas, const TPrinted
     Canvas.SetTextColor(clBlack);
     Canvas.SetBkColor(clWhite);
     if (doc.PrintBackground)
-        Canvas.FillRect(Rect{0, 0, PageWidth, PageHeight}, FPaintColor);
+        Canvas.FillRect(Rect{0, 0, PageWidth, PageHeight}, FPaintColor, ColorRole::Ground);
     doc.PaintDocument(Canvas, Rect{0, 0, PageWidth, PageHeight}, PageWidth, 0, 0, 0, 0);
 }
 

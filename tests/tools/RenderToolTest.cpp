@@ -63,6 +63,23 @@ TEST_F(RenderTool, PageToPicture)
     EXPECT_EQ(picture.pixel(1, picture.height() - 1), qRgb(255, 255, 0)) << "the page's own background";
 }
 
+TEST_F(RenderTool, DarkPicture)
+{
+    const QString page = Write(QStringLiteral("dark.htm"), "<h1>Title</h1><p>Some text.");
+    const QString out = Dir.filePath(QStringLiteral("dark.png"));
+    const TRun run = RunRender({QStringLiteral("--dark"), QStringLiteral("--width"), QStringLiteral("200"),
+                                QStringLiteral("--out"), out, page});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QImage picture(out);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_LT(qGray(picture.pixel(1, picture.height() - 1)), 48) << "a white page drawn dark";
+    int light = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            light += qGray(picture.pixel(x, y)) > 180;
+    EXPECT_GT(light, 100) << "black text drawn light";
+}
+
 TEST_F(RenderTool, WideContentWidensThePicture)
 {
     const QString page = Write(QStringLiteral("wide.htm"), "<pre>" + QByteArray(200, 'x') + "</pre>");
@@ -265,13 +282,17 @@ TEST_F(RenderPdf, ContentWiderThanThePaperIsPrintedWhole)
     EXPECT_TRUE(text[0].endsWith(QStringLiteral("end"))) << text[0].toStdString();
 }
 
-TEST_F(RenderPdf, PdfAndPictureAreNotAskedForTogether)
+// A PDF prints in the page's own colours and is the only output of its run.
+TEST_F(RenderPdf, PdfIsAskedForAlone)
 {
     const QString page = Write(QStringLiteral("p.htm"), "<p>text");
-    const TRun run = RunRender({QStringLiteral("--pdf"), Dir.filePath(QStringLiteral("p.pdf")), QStringLiteral("--out"),
-                                Dir.filePath(QStringLiteral("p.png")), page});
-    EXPECT_EQ(run.Status, 2);
-    EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("p.pdf"))));
+    const QString pdf = Dir.filePath(QStringLiteral("p.pdf"));
+    for (const QStringList& extra : {QStringList{QStringLiteral("--out"), Dir.filePath(QStringLiteral("p.png"))},
+                                     QStringList{QStringLiteral("--dark")}}) {
+        const TRun run = RunRender(QStringList{QStringLiteral("--pdf"), pdf} + extra + QStringList{page});
+        EXPECT_EQ(run.Status, 2) << extra.join(u' ').toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
 }
 
 } // namespace

@@ -78,6 +78,8 @@ TLoadTimes TPageRenderer::Load(const TRenderInput& input)
     return times;
 }
 
+void TPageRenderer::SetDarkMode(bool dark) { FViewer->SetDarkMode(dark); }
+
 int TPageRenderer::Width() const { return std::max(FWidth, FViewer->DocWidth()); }
 
 int TPageRenderer::Height() const { return FViewer->DocHeight(); }

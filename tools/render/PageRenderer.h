@@ -44,6 +44,8 @@ public:
     ~TPageRenderer();
 
     TLoadTimes Load(const TRenderInput& input);
+    // Pictures drawn light on dark, as the window's dark reading mode draws the page.
+    void SetDarkMode(bool dark);
     // The laid-out extent: at least the width asked for, wider when the content overflows.
     int Width() const;
     int Height() const;

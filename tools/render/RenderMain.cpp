@@ -1,6 +1,6 @@
 // lantern-render: a page or a help file rendered headless to one PNG, or timed page by page.
 //
-//   lantern-render [--width N] [--out page.png] [--timings] FILE.html|FILE.chm[:inner/page.htm]
+//   lantern-render [--width N] [--out page.png] [--dark] [--timings] FILE.html|FILE.chm[:inner/page.htm]
 //   lantern-render --pdf out.pdf [--timings] FILE.html|FILE.chm[:inner/page.htm]
 //   lantern-render --bench [-w WIDTH] [-n RUNS] [-b BUDGET_S] [-t TILE_PX] PAGE...
 //   lantern-render --help | --version
@@ -34,7 +34,7 @@ constexpr int Failure = 1;
 constexpr qint64 MaxPicturePixels = 100'000'000;
 
 constexpr std::string_view UsageText =
-    "usage: lantern-render [--width N] [--out page.png] [--timings] FILE.html|FILE.chm[:inner/page.htm]\n"
+    "usage: lantern-render [--width N] [--out page.png] [--dark] [--timings] FILE.html|FILE.chm[:inner/page.htm]\n"
     "       lantern-render --pdf out.pdf [--timings] FILE.html|FILE.chm[:inner/page.htm]\n"
     "       lantern-render --bench [-w WIDTH] [-n RUNS] [-b BUDGET_S] [-t TILE_PX] PAGE...\n"
     "       lantern-render --help | --version\n";
@@ -43,6 +43,7 @@ struct TRenderOptions {
     int Width = 800;
     QString Out;
     QString Pdf; // printed into this PDF instead of drawn as one picture
+    bool Dark = false;
     bool Timings = false;
     QString Input;
 };
@@ -87,7 +88,9 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             if (i + 1 >= args.size())
                 Usage("a file name must follow --pdf");
             o.Pdf = QString::fromLocal8Bit(args[++i]);
-        } else if (a == "--timings")
+        } else if (a == "--dark")
+            o.Dark = true;
+        else if (a == "--timings")
             o.Timings = true;
         else if (a.starts_with("--") || !o.Input.isEmpty())
             Usage(("unexpected argument: " + a).c_str());
@@ -98,6 +101,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
         Usage("no page given");
     if (!o.Pdf.isEmpty() && !o.Out.isEmpty())
         Usage("--out and --pdf name two outputs; give one");
+    if (!o.Pdf.isEmpty() && o.Dark)
+        Usage("--dark draws a picture; a PDF prints in the page's own colours");
     if (o.Out.isEmpty())
         o.Out = QFileInfo(o.Input.section(u':', 0, 0)).completeBaseName() + QStringLiteral(".png");
     return o;
@@ -159,6 +164,7 @@ int Render(const TRenderOptions& o)
 {
     const TRenderInput input(o.Input);
     TPageRenderer renderer(o.Width);
+    renderer.SetDarkMode(o.Dark);
     const TLoadTimes load = renderer.Load(input);
     EndIfStopped();
     if (!o.Pdf.isEmpty())
