@@ -2,7 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Guard.h"
-#include "app/StartPage.h"
+#include "app/Navigation.h"
+#include "helpfile/StartPage.h"
 #include "layout/ImageObj.h"
 #include "markup/CodePages.h"
 
@@ -15,7 +16,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSplitter>
+#include <QToolBar>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace lantern {
 
@@ -123,12 +128,13 @@ TViewForm::TViewForm(TViewFormEnvironment Environment, const QStringList& Argume
     column->setSpacing(0);
     setCentralWidget(client);
     BuildViewer();
-    column->addWidget(Viewer, 1);
+    Navigation = new TNavigation(*this);
+    column->addWidget(Navigation->Splitter, 1);
     BuildStatusBar(client);
     column->addWidget(StatusPanel);
     BuildMessagePanel(client);
     BuildMenus();
-    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height() + Navigation->ToolBar->sizeHint().height());
 
     FormCreate(Arguments);
 }
@@ -152,7 +158,8 @@ void TViewForm::BuildViewer()
     Viewer->SetDefFontName(u"Times New Roman");
     Viewer->SetDefOverLinkColor(clFuchsia);
     Viewer->SetDefPreFontName(u"Courier New");
-    Viewer->SetHistoryMaxCount(6);
+    // Every page shown stays in the history, for back and forward (the original kept six and had no way back).
+    Viewer->SetHistoryMaxCount(std::numeric_limits<int>::max());
     Viewer->SetImageCacheCount(6);
     Viewer->SetNoSelect(false);
     Viewer->OnHotSpotClick = [this](THtmlViewer& Sender, const u16& SRC, bool& Handled) {
@@ -182,6 +189,8 @@ void TViewForm::BuildStatusBar(QWidget* Client)
 
     FStatusCaption = new QLabel(StatusPanel);
     FStatusCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A long link under the pointer is cut at the bar's end; its text would otherwise widen the window.
+    FStatusCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(FStatusCaption, 1);
 
     ProgressBar = new QProgressBar(StatusPanel);
@@ -354,6 +363,7 @@ void TViewForm::OpenDocument(const QString& Path)
     }
     ReadHelpSystemFile();
     ShowStartPage();
+    Navigation->DocumentOpened();
 }
 
 bool TViewForm::ExtractDocument()
@@ -419,6 +429,7 @@ void TViewForm::CloseDocument()
             Form->SubFolder.clear();
             Form->FHelpSystem = {};
             Form->PickedImage.reset();
+            Form->Navigation->DocumentClosed();
             if (!Form->TempFolder.isEmpty()) {
                 DeleteFolderTree(Form->TempFolder);
                 Form->TempFolder.clear();

@@ -8,7 +8,7 @@
 
 #include "app/Dialogs.h"
 #include "app/Extractor.h"
-#include "app/HelpSystemFile.h"
+#include "helpfile/HelpSystemFile.h"
 #include "app/Messages.h"
 #include "app/PictureSaving.h"
 #include "app/TempFolder.h"
@@ -31,6 +31,7 @@ class QProgressBar;
 namespace lantern {
 
 class TFindDialog;
+class TNavigation;
 
 inline constexpr char16_t AppTitle[] = u"Lantern";
 
@@ -117,6 +118,9 @@ public:
     void CopyMenuItemClick();
     void SelectAllMenuItemClick();
 
+    // Hands a mail or web address to the desktop, as the window's link routing does.
+    void OpenWebLink(const QString& Link) { FOpenExternal(Link); }
+
     TMessages& Messages() { return *FMessages; }
     TDialogs& Dialogs() { return *FDialogs; }
     QString StatusText() const;
@@ -149,6 +153,7 @@ public:
     QLabel* Panel2 = nullptr;
     QMenu* PopupMenu = nullptr;
     TFindDialog* FindDialog = nullptr; // made at the first Edit > Find
+    TNavigation* Navigation = nullptr; // side pane, toolbar, back and forward (Navigation.cpp)
 
     QMenu* FileMenuItem = nullptr;
     QAction* OpenMenuItem = nullptr;

@@ -140,8 +140,6 @@ private:
     void ParseBase();
     void ParseMeta();
     bool SwitchCharset(u16v name);
-    // Reads the current character again from its source position (the decoding or the tab rule changed).
-    void RereadCurrentChar();
     void ParseLink();
     void LoadLinkedStyleSheet(const u16& href);
     void ParseStyleElement();

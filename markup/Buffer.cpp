@@ -336,4 +336,19 @@ u16 TBuffer::ReadToEnd()
     return text;
 }
 
+void DecodeUndeclaredIn(TBuffer& buffer, int charSet)
+{
+    if (charSet == DEFAULT_CHARSET || buffer.CodePageLocked() || buffer.CodePage() != CP_ACP)
+        return;
+    if (HoldsWellFormedUtf8(buffer.Bytes())) {
+        buffer.SetCodePage(CP_UTF8);
+        return;
+    }
+    const int codePage = CodePageOfCharSetOr(charSet, -1);
+    if (codePage == -1)
+        return; // a charset without a code page of its own leaves the user's
+    buffer.SetCharSet(charSet);
+    buffer.SetCodePage(codePage);
+}
+
 } // namespace lantern

@@ -116,4 +116,9 @@ private:
     int FInitialCodePage = CP_ACP;
 };
 
+// A page that declares nothing (no byte-order mark, not UTF-8) read as written in the code page of `charSet` (a
+// help file's language, say) rather than in the user's; DEFAULT_CHARSET leaves it as it is. The buffer stays open
+// to a charset the page declares later.
+void DecodeUndeclaredIn(TBuffer& buffer, int charSet);
+
 } // namespace lantern

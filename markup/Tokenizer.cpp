@@ -97,6 +97,14 @@ void THtmlTokenizer::RestoreState(const TReadingState& state)
     InComment = false;
 }
 
+void THtmlTokenizer::RereadCurrentChar()
+{
+    if (IncludeDepth() == 0 && FLCh != 0 && *FSourcePos >= 0) {
+        FBuffer.SetPosition(*FSourcePos);
+        AdvanceChar();
+    }
+}
+
 void THtmlTokenizer::SetLCh(char16_t ch, int position)
 {
     if (ch == 0 && !FIncluded.empty()) {

@@ -82,6 +82,10 @@ public:
     // read at byte offset `position` of that buffer: it becomes the current character. The end of an
     // included buffer gives way to the buffer it interrupted, as in reading.
     void SetLCh(char16_t ch, int position);
+    // Reads the current character again from its source position: the decoding or the tab rule changed since
+    // it was read. Inside an included page the source position is the including page's, so there the
+    // character stays as read.
+    void RereadCurrentChar();
     // From now on the source position is kept in `field` (the property stack's), so whoever reads that
     // field sees the position of the character being read.
     void ShareSourcePos(int& field);

@@ -135,6 +135,7 @@ struct PositionObj {
     int Pos = 0; // encoded scroll position
     lantern::DocType DocType = lantern::DocType::dtHtml;
     std::unique_ptr<TFormValueList> FormValues;
+    u16 Anchor; // the place of the page it was shown at, '#' included; empty for none
 };
 
 // Handed to OnRightClick for one call.
@@ -175,6 +176,10 @@ public:
     // without its query and fragment (sheets, pictures and pages alike); other links come back as they are.
     u16 ExpandLinkName(u16v Name);
     bool JumpToAnchor(u16v Name);
+    // Shows File (a full name) at Anchor as following a link there does: another page is loaded; in the page on
+    // show the view moves to the anchor, or to the top without one, and that move is a step of its own in the
+    // history.
+    void ShowPlace(u16v File, u16v Anchor);
     // The whole text of the page's buffer, empty when there is none.
     u16 DocumentSource() const;
 
@@ -192,11 +197,23 @@ public:
     const std::vector<std::unique_ptr<PositionObj>>& HistoryPositions() const { return FHistoryPositions; }
     int HistoryCursor() const { return FHistoryCursor; }
     void EmptyHistory();
+    // Back and forward: the page of the history entry Value is shown again where it was left, in place of the
+    // page on show, which keeps its own place; the entries stay. Refused while Processing and for an entry that
+    // is not there.
+    void SetHistoryIndex(int Value);
+    bool CanGoBack() const { return FHistoryCursor + 1 < int(FHistory.size()); }
+    bool CanGoForward() const { return FHistoryCursor > 0; }
+    void GoBack() { SetHistoryIndex(FHistoryCursor + 1); }
+    void GoForward() { SetHistoryIndex(FHistoryCursor - 1); }
+    // The history begins again at the page on show, its one entry; empty when no page is on show.
+    void RestartHistory();
     const std::vector<u16>& Visited() const { return FVisited; }
     void AddVisited(u16v Url);
 
     // ---- The page on show
     const u16& CurrentPath() const { return FCurrentPath; }
+    // The anchor the page on show was last shown at ('#' included), as it was asked for; empty for none.
+    const u16& CurrentAnchor() const { return FCurrentAnchor; }
     DocType CurrentDocType() const { return FCurrentDocType; }
     const u16& PageTitle() const { return FPageTitle; }
     const u16& Base() const { return FBase; }
@@ -439,13 +456,14 @@ private:
     };
 
     void LoadPageFile(u16v FileName, DocType Kind);
-    void DecodeUndeclaredInCharSet(TBuffer& Buffer) const;
     void FinishLoad();
     void PrepareDocument();
     void ResetDocument();
     void ClearDocumentFor(bool Quirks);
     void PushHistory(const u16& OldName, const u16& OldTitle, DocType OldKind,
                      std::unique_ptr<TFormValueList> OldFormValues, int OldPos);
+    // The history entry of the page on show, when it is one, keeps where the reader is now.
+    void KeepHistoryPlace();
     void MarkVisitedLinks();
     void SetProcessing(bool Value);
     // Ends a Processing bracket that failed: the end of progress when it was begun, painting on, Processing off.
@@ -513,6 +531,7 @@ private:
     // The page on show
     std::unique_ptr<TBuffer> FBuffer;
     u16 FCurrentPath;
+    u16 FCurrentAnchor;
     DocType FCurrentDocType = DocType::dtHtml;
     u16 FPageTitle;
     u16 FBase;

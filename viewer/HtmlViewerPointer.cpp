@@ -424,12 +424,7 @@ void THtmlViewer::FollowLink()
     try {
         switch (const DocType kind = DocTypeOfName(name)) {
         case DocType::dtHtml:
-            if (name != FCurrentPath) {
-                ShowFile(name + anchor, DocType::dtHtml);
-                AddVisited(name + anchor);
-            } else if (JumpToAnchor(anchor)) {
-                PushHistory(FCurrentPath, FPageTitle, DocType::dtHtml, nullptr, pos);
-            }
+            ShowPlace(name, anchor);
             break;
         case DocType::dtText:
         case DocType::dtImage:

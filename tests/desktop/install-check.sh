@@ -36,7 +36,7 @@ outside=$(find "$dest" -mindepth 1 -not -path "$dest/opt" -not -path "$dest/opt/
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
 
 app_id=org.lanternviewer.Lantern
-for file in bin/lantern bin/lantern-render \
+for file in bin/lantern bin/lantern-render bin/lantern-chm \
     share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
     share/icons/hicolor/scalable/apps/lantern.svg share/icons/hicolor/48x48/apps/lantern.png; do
     [ -s "$root/$file" ] || fail "not installed: $file"

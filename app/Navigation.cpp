@@ -1,0 +1,215 @@
+#include "app/Navigation.h"
+
+#include "app/Guard.h"
+#include "app/LinkRouting.h"
+#include "app/SidePane.h"
+#include "app/ViewForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace lantern {
+
+namespace {
+
+constexpr int PaneWidth = 260;
+
+bool HasSomethingToShow(const THelpFile& Help)
+{
+    return !Help.Contents.Empty() || !Help.Index.Empty();
+}
+
+} // namespace
+
+TNavigation::TNavigation(TViewForm& Form) : QObject(&Form), FForm(Form)
+{
+    Splitter = new QSplitter(Qt::Horizontal, Form.centralWidget());
+    Splitter->setObjectName(QStringLiteral("NavigationSplitter"));
+    Splitter->setChildrenCollapsible(false);
+    Pane = new TSidePane(Splitter);
+    Splitter->addWidget(Pane);
+    Splitter->addWidget(Form.Viewer);
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    Pane->hide();
+    Pane->OnOpen = [this](const std::optional<TTopicLocation>& Target, const u16& Local) {
+        guarded(FForm.Messages(), [&] { OpenTopic(Target, Local); });
+    };
+    BuildToolBar();
+    Form.Viewer->OnHistoryChange = [this](THtmlViewer&) { PageChanged(); };
+    qApp->installEventFilter(this);
+    UpdateActions();
+}
+
+void TNavigation::BuildToolBar()
+{
+    ToolBar = FForm.addToolBar(QStringLiteral("导航"));
+    ToolBar->setObjectName(QStringLiteral("NavigationBar"));
+    ToolBar->setMovable(false);
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto action = [this](QStyle::StandardPixmap Icon, const QString& Caption, const QList<QKeySequence>& Keys,
+                               void (TNavigation::*Step)()) {
+        QAction* a = ToolBar->addAction(FForm.style()->standardIcon(Icon), Caption);
+        a->setShortcuts(Keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setToolTip(Caption + QStringLiteral(" (") + Keys.front().toString(QKeySequence::NativeText) + u')');
+        connect(a, &QAction::triggered, this, [this, Step] { guarded(FForm.Messages(), [&] { (this->*Step)(); }); });
+        return a;
+    };
+    BackAction = action(QStyle::SP_ArrowBack, QStringLiteral("后退"),
+                        {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Back)},
+                        &TNavigation::GoBack);
+    ForwardAction = action(QStyle::SP_ArrowForward, QStringLiteral("前进"),
+                           {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)}, &TNavigation::GoForward);
+    HomeAction = action(QStyle::SP_DirHomeIcon, QStringLiteral("主页"), {QKeySequence(Qt::ALT | Qt::Key_Home)},
+                        &TNavigation::GoHome);
+    PaneAction = action(QStyle::SP_FileDialogListView, QStringLiteral("侧栏"), {QKeySequence(Qt::Key_F9)},
+                        &TNavigation::TogglePane);
+    PaneAction->setCheckable(true);
+    ToolBar->addSeparator();
+    PreviousTopicAction = action(QStyle::SP_ArrowUp, QStringLiteral("上一主题"),
+                                 {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left)}, &TNavigation::PreviousTopic);
+    NextTopicAction = action(QStyle::SP_ArrowDown, QStringLiteral("下一主题"),
+                             {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right)}, &TNavigation::NextTopic);
+}
+
+// ---- The document
+
+void TNavigation::DocumentOpened()
+{
+    FHelp = std::make_unique<THelpFile>(THelpFile::Load(FForm.TempFolder, FForm.DocumentPath));
+    FOpen = true;
+    FHomeFile = FForm.Viewer->CurrentPath();
+    FHomeAnchor = FForm.Viewer->CurrentAnchor();
+    Pane->SetHelpFile(FHelp.get());
+    const bool show = HasSomethingToShow(*FHelp) && FPaneWanted;
+    Pane->setVisible(show);
+    PaneAction->setChecked(show);
+    // The pane's first width; afterwards the splitter keeps what the reader makes of it. A splitter not on
+    // screen would squeeze the viewer into its own default size.
+    if (show && !FPaneSized && Splitter->isVisible()) {
+        Splitter->setSizes({PaneWidth, std::max(Splitter->width() - PaneWidth, PaneWidth)});
+        FPaneSized = true;
+    }
+    // The start pages shown on the way to the one that stays are no steps to go back to.
+    FForm.Viewer->RestartHistory();
+    UpdateActions();
+}
+
+void TNavigation::DocumentClosed()
+{
+    FOpen = false;
+    Pane->SetHelpFile(nullptr);
+    Pane->hide();
+    FHelp.reset();
+    FHomeFile.clear();
+    FHomeAnchor.clear();
+    FForm.Viewer->EmptyHistory();
+    UpdateActions();
+}
+
+// ---- Steps
+
+void TNavigation::GoBack()
+{
+    FForm.Viewer->GoBack();
+}
+
+void TNavigation::GoForward()
+{
+    FForm.Viewer->GoForward();
+}
+
+void TNavigation::GoHome()
+{
+    if (!FOpen)
+        return;
+    if (FHomeFile.empty())
+        FForm.ShowStartPage(); // the generated index page, which is no file to go back to
+    else
+        FForm.Viewer->ShowPlace(FHomeFile, FHomeAnchor);
+}
+
+void TNavigation::TogglePane()
+{
+    if (!FOpen || !FHelp || !HasSomethingToShow(*FHelp))
+        return;
+    FPaneWanted = !Pane->isVisible();
+    Pane->setVisible(FPaneWanted);
+    PaneAction->setChecked(FPaneWanted);
+}
+
+void TNavigation::PreviousTopic()
+{
+    if (FHelp)
+        ShowTopicEntry(FHelp->Contents.PreviousTopic(Pane->CurrentEntry()));
+}
+
+void TNavigation::NextTopic()
+{
+    if (FHelp)
+        ShowTopicEntry(FHelp->Contents.NextTopic(Pane->CurrentEntry()));
+}
+
+void TNavigation::ShowTopicEntry(int Entry)
+{
+    if (Entry >= 0)
+        Pane->OpenEntry(Entry);
+}
+
+void TNavigation::OpenTopic(const std::optional<TTopicLocation>& Target, const u16& Local)
+{
+    if (Target) {
+        FForm.Viewer->ShowPlace(Target->File, Target->Anchor);
+        return;
+    }
+    // The window's own rule says which addresses leave for the desktop.
+    const TLinkRoute route = RouteLink(QString::fromStdU16String(Local), FForm.TempFolder, QString(),
+                                       [](const QString& Name) { return Name; });
+    if (route.Action == TLinkAction::Shell) {
+        FForm.OpenWebLink(route.Target);
+        return;
+    }
+    throw EhtLoadError::CantLocate(Local);
+}
+
+// ---- Following the reader
+
+void TNavigation::PageChanged()
+{
+    if (FHelp)
+        Pane->FollowPage(FForm.Viewer->CurrentPath(), FForm.Viewer->CurrentAnchor());
+    UpdateActions();
+}
+
+void TNavigation::UpdateActions()
+{
+    BackAction->setEnabled(FForm.Viewer->CanGoBack());
+    ForwardAction->setEnabled(FForm.Viewer->CanGoForward());
+    HomeAction->setEnabled(FOpen);
+    PaneAction->setEnabled(FOpen && FHelp && HasSomethingToShow(*FHelp));
+    const int entry = Pane->CurrentEntry();
+    PreviousTopicAction->setEnabled(FHelp && FHelp->Contents.PreviousTopic(entry) >= 0);
+    NextTopicAction->setEnabled(FHelp && FHelp->Contents.NextTopic(entry) >= 0);
+}
+
+bool TNavigation::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::MouseButtonPress) {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(Event)->button();
+        const auto* widget = qobject_cast<QWidget*>(Watched);
+        if ((button == Qt::BackButton || button == Qt::ForwardButton) && widget && widget->window() == &FForm) {
+            guarded(FForm.Messages(), [&] { button == Qt::BackButton ? GoBack() : GoForward(); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(Watched, Event);
+}
+
+} // namespace lantern
