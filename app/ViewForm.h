@@ -11,6 +11,7 @@
 #include "helpfile/HelpSystemFile.h"
 #include "app/Messages.h"
 #include "app/PictureSaving.h"
+#include "app/Settings.h"
 #include "app/TempFolder.h"
 #include "common/Colors.h"
 #include "platform/Bitmap.h"
@@ -55,8 +56,10 @@ struct TViewFormEnvironment {
     std::unique_ptr<TMessages> Messages; // none: modal boxes over the window
     std::unique_ptr<TDialogs> Dialogs;   // none: the real dialogs over the window
     std::function<void(const QString&)> OpenExternal = OpenWithSystemHandler; // mail and web links
+    QString SettingsFile; // what the window remembers between runs; empty: it remembers nothing
 
-    // The running program's folder, then the system's extractor folder, and the system's temporary folder.
+    // The running program's folder, then the system's extractor folder, the system's temporary folder and the
+    // user's settings file.
     static TViewFormEnvironment Default();
 };
 
@@ -101,6 +104,9 @@ public:
     void ExportAsHTMLFilesMenuItemClick();
     // Printing the page on show, on paper or into a PDF file (Printing.cpp)
     void PrintMenuItemClick();
+    // File > 最近打开的文件, filled as it opens; a file no longer there is said so and dropped (Remembering.cpp)
+    void RecentMenuAboutToShow();
+    void OpenRecentFile(const QString& Path);
     // The picture menu and saving pictures (PictureSaving.cpp)
     void ViewerRightClick(THtmlViewer& Sender, const TRightClickParameters& Parameters);
     void CopyImageMenuItemClick();
@@ -157,6 +163,7 @@ public:
 
     QMenu* FileMenuItem = nullptr;
     QAction* OpenMenuItem = nullptr;
+    QMenu* RecentMenuItem = nullptr;
     QAction* CloseMenuItem = nullptr;
     QAction* ExportAsHTMLFilesMenuItem = nullptr;
     QAction* PrintMenuItem = nullptr;
@@ -198,6 +205,12 @@ private:
     void RestoreViewerDefaults();
     void ToggleOutline(const u16& Key);
     void FollowPageOnShow();
+    // What is remembered between runs (Remembering.cpp): read at start, written as it changes or at the end.
+    void RecallSettings();
+    void RememberWindow();
+    void RememberOptions();
+    void RememberPlace();
+    void ReturnToPlace();
 
     TExtractor FExtractor;
     QString FTempBase;
@@ -205,6 +218,7 @@ private:
     TTempNumberSource FTempNumbers;
     std::unique_ptr<TMessages> FMessages;
     std::unique_ptr<TDialogs> FDialogs;
+    std::unique_ptr<TSettings> FSettings;
     QLabel* FStatusCaption = nullptr;
     std::function<void(const QString&)> FOpenExternal;
     QString FProgram; // the extractor that passed the installation check of the open in progress

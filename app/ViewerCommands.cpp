@@ -1,6 +1,6 @@
 // The window's Options and Help commands and the zoom keys. Each display option
 // changes one of the viewer's defaults and reloads the page on show; a close restores the start-up defaults,
-// so a choice lasts until the document is closed.
+// so a choice lasts until the document is closed. Each choice is also remembered for the next run's start.
 #include "app/ViewForm.h"
 
 #include "app/Guard.h"
@@ -46,6 +46,7 @@ void TViewForm::DefaultFontMenuItemClick()
     Viewer->SetDefFontName(chosen->Name);
     Viewer->SetDefFontSize(chosen->Size);
     Viewer->SetDefFontColor(chosen->FontColor);
+    RememberOptions();
     Viewer->RefreshDocument();
 }
 
@@ -53,6 +54,7 @@ void TViewForm::BackgroundColorMenuItemClick()
 {
     if (const std::optional<Color> chosen = FDialogs->ChooseColor(Viewer->DefBackground())) {
         Viewer->SetDefBackground(*chosen);
+        RememberOptions();
         Viewer->RefreshDocument();
     }
 }
@@ -61,6 +63,7 @@ void TViewForm::HotSpotColorMenuItemClick()
 {
     if (const std::optional<Color> chosen = FDialogs->ChooseColor(Viewer->DefHotSpotColor())) {
         Viewer->SetDefHotSpotColor(*chosen);
+        RememberOptions();
         Viewer->RefreshDocument();
     }
 }
@@ -69,12 +72,14 @@ void TViewForm::HotSpotColorMenuItemClick()
 void TViewForm::FontZoomInMenuItemClick()
 {
     Viewer->SetDefFontSize(Viewer->DefFontSize() + 1);
+    RememberOptions();
     Viewer->RefreshDocument();
 }
 
 void TViewForm::FontZoomOutMenuItemClick()
 {
     Viewer->SetDefFontSize(Viewer->DefFontSize() - 1);
+    RememberOptions();
     Viewer->RefreshDocument();
 }
 
@@ -82,6 +87,7 @@ void TViewForm::FontZoomOutMenuItemClick()
 void TViewForm::FontZoomResetClick()
 {
     Viewer->SetDefFontSize(SavedFontSize);
+    RememberOptions();
     Viewer->RefreshDocument();
 }
 
@@ -138,6 +144,7 @@ bool TViewForm::eventFilter(QObject* Watched, QEvent* Event)
 void TViewForm::DarkModeMenuItemClick()
 {
     Viewer->SetDarkMode(DarkModeMenuItem->isChecked());
+    RememberOptions();
 }
 
 // ---- Help
