@@ -211,6 +211,9 @@ int TBlockLI::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentMana
     const int baseline = FirstBaseline - Document->ViewTop;
     if (baseline < clip.top - 50 || baseline > clip.bottom + 50)
         return result;
+    // Printing: the marker goes on the page its first line goes on.
+    if (Document->Printing && (baseline <= clip.top || FirstBaseline > Document->PageCutY))
+        return result;
     PaintMarker(canvas, PlacedX(x, xRef) + ContentOffset, baseline);
     return result;
 }

@@ -146,6 +146,8 @@ Size Canvas::DrawTextExtent(u16v s) const
 PaintCanvas::PaintCanvas(QPainter& painter) : p_(&painter)
 {
     p_->setRenderHint(QPainter::Antialiasing, false);
+    if (p_->hasClipping())
+        baseClip_ = std::make_unique<QRegion>(p_->clipRegion());
 }
 
 PaintCanvas::PaintCanvas(QImage& target) : owned_(std::make_unique<QPainter>(&target)), p_(owned_.get())
@@ -497,7 +499,10 @@ void PaintCanvas::SelectClipRegion(const Region& region)
 
 void PaintCanvas::LiftClip()
 {
-    p_->setClipping(false);
+    if (baseClip_)
+        p_->setClipRegion(*baseClip_, Qt::ReplaceClip);
+    else
+        p_->setClipping(false);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

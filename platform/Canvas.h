@@ -25,6 +25,7 @@
 class QColor;
 class QImage;
 class QPainter;
+class QRegion;
 
 namespace lantern::platform {
 
@@ -169,7 +170,9 @@ public:
     void IntersectClipRect(const Rect& r);
     void ExcludeClipRect(const Rect& r);
     void SelectClipRegion(const Region& region); // intersects, like the other clip calls
-    void LiftClip();                             // no clipping at all until Restore
+    // No clipping until Restore but the painter's own when the canvas was made (the area being painted, a
+    // printed page): what escapes the boxes it stands in still stays on the surface or the page.
+    void LiftClip();
 
     // Pictures.
     void DrawBitmap(const Rect& target, const Bitmap& bitmap, StretchMode mode);
@@ -210,6 +213,7 @@ private:
     bool brushClear_ = false;
     Point pos_;
     int saveDepth_ = 0;
+    std::unique_ptr<QRegion> baseClip_; // the painter's clip when the canvas was made; none without one
 };
 
 // Saves the clip and drawing state for its lifetime; the clip calls made meanwhile end with it, also on failure.

@@ -269,6 +269,23 @@ TEST_F(RenderPdf, APageBreakFallsBetweenTwoLines)
         EXPECT_EQ(printed[i], QStringLiteral("Line %1").arg(i + 1));
 }
 
+// A numbered item's marker is printed on the page its text is printed on, once.
+TEST_F(RenderPdf, AListItemsNumberGoesWithItsText)
+{
+    QByteArray html = "<ol>";
+    for (int i = 1; i <= 70; ++i)
+        html += "<li>Item " + QByteArray::number(i);
+    const QString page = Write(QStringLiteral("list.htm"), html + "</ol>");
+    const QString pdf = Dir.filePath(QStringLiteral("list.pdf"));
+    const TRun run = RunRender({QStringLiteral("--pdf"), pdf, page});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QStringList printed = PdfPageText(pdf, 1) + PdfPageText(pdf, 2);
+    EXPECT_TRUE(PdfPageText(pdf, 3).isEmpty());
+    ASSERT_EQ(printed.size(), 70) << printed.join(u'|').toStdString();
+    for (int i = 0; i < 70; ++i)
+        EXPECT_EQ(printed[i].simplified(), QStringLiteral("%1. Item %1").arg(i + 1));
+}
+
 // A line of code wider than the paper is printed smaller, not cut at the paper's edge.
 TEST_F(RenderPdf, ContentWiderThanThePaperIsPrintedWhole)
 {
