@@ -4,6 +4,7 @@
 
 #include "common/DarkColors.h"
 #include "layout/Document.h"
+#include "tests/support/Pictures.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -11,18 +12,11 @@
 namespace lantern {
 namespace {
 
+using testsupport::CountPixels;
+
 QRgb Rgb(Color c)
 {
     return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
-int Count(const QImage& image, QRgb color)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += (image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF);
-    return n;
 }
 
 class DarkMode : public ::testing::Test {
@@ -54,14 +48,14 @@ TEST_F(DarkMode, ThePageIsDrawnLightOnDarkWithLinksInTheirOwnColour)
 {
     const QImage light = Painted();
     EXPECT_EQ(light.pixel(399, 119) & 0xFFFFFF, Rgb(clWhite) & 0xFFFFFF);
-    EXPECT_GT(Count(light, Rgb(clBlack)), 100);
+    EXPECT_GT(CountPixels(light, Rgb(clBlack)), 100);
 
     Viewer.SetDarkMode(true);
     const QImage dark = Painted();
     EXPECT_EQ(dark.pixel(399, 119) & 0xFFFFFF, Rgb(DarkGround(clWhite)) & 0xFFFFFF);
-    EXPECT_EQ(Count(dark, Rgb(clBlack)), 0);
-    EXPECT_GT(Count(dark, Rgb(DarkInk(clBlack))), 100) << "the text";
-    EXPECT_GT(Count(dark, Rgb(DarkInk(MakeColor(0, 0, 0xFF)))), 30) << "the link, in its own light blue";
+    EXPECT_EQ(CountPixels(dark, Rgb(clBlack)), 0);
+    EXPECT_GT(CountPixels(dark, Rgb(DarkInk(clBlack))), 100) << "the text";
+    EXPECT_GT(CountPixels(dark, Rgb(DarkInk(MakeColor(0, 0, 0xFF)))), 30) << "the link, in its own light blue";
 
     Viewer.SetDarkMode(false);
     EXPECT_EQ(Painted(), light);
@@ -72,11 +66,11 @@ TEST_F(DarkMode, ASelectionIsAVisibleBarInBothModes)
     for (bool dark : {false, true}) {
         Viewer.SetDarkMode(dark);
         const Color bar = dark ? DarkInk(clBlack) : clBlack;
-        const int before = Count(Painted(), Rgb(bar));
+        const int before = CountPixels(Painted(), Rgb(bar));
         ASSERT_EQ(Viewer.FindText(u"more plain", false, false), TFindResult::Found);
         const QImage marked = Painted();
         // The found words sit on a bar of the text's colour, some 100 x 20 pixels, in the page's ground colour.
-        EXPECT_GT(Count(marked, Rgb(bar)) - before, 1000) << (dark ? "dark" : "light");
+        EXPECT_GT(CountPixels(marked, Rgb(bar)) - before, 1000) << (dark ? "dark" : "light");
         Viewer.Document().SelStart = Viewer.Document().SelEnd = 0;
         Viewer.SetCaretPos(0);
     }

@@ -4,6 +4,8 @@
 // reaches paper. The printed page is read back with poppler's pdftoppm, without smoothing, so colours are exact.
 #include "viewer/HtmlViewer.h"
 
+#include "tests/support/Pictures.h"
+
 #include <QImage>
 #include <QPdfWriter>
 #include <QProcess>
@@ -14,16 +16,9 @@
 namespace lantern {
 namespace {
 
-using Opt = THtmlViewerOption;
+using testsupport::CountPixels;
 
-int Count(const QImage& image, QRgb color)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += (image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF);
-    return n;
-}
+using Opt = THtmlViewerOption;
 
 QImage FirstPrintedPage(THtmlViewer& viewer, const TPrintJob& job)
 {
@@ -75,11 +70,11 @@ TEST(PrintColors, TheOptionsDecideWhatColoursReachThePaper)
         job.Monochrome = c.Monochrome;
         const QImage page = FirstPrintedPage(viewer, job);
         ASSERT_FALSE(page.isNull()) << c.Name;
-        EXPECT_EQ(Count(page, yellow) > 1000, c.Page) << c.Name << ": the page's colour";
-        EXPECT_EQ(Count(page, green) > 1000, c.Cell) << c.Name << ": the cell's colour";
-        EXPECT_EQ(Count(page, red) > 50, c.Red) << c.Name << ": red text";
-        EXPECT_EQ(Count(page, grey) > 50, c.Grey) << c.Name << ": pale text";
-        EXPECT_EQ(Count(page, black) > 50, c.Black) << c.Name << ": black text";
+        EXPECT_EQ(CountPixels(page, yellow) > 1000, c.Page) << c.Name << ": the page's colour";
+        EXPECT_EQ(CountPixels(page, green) > 1000, c.Cell) << c.Name << ": the cell's colour";
+        EXPECT_EQ(CountPixels(page, red) > 50, c.Red) << c.Name << ": red text";
+        EXPECT_EQ(CountPixels(page, grey) > 50, c.Grey) << c.Name << ": pale text";
+        EXPECT_EQ(CountPixels(page, black) > 50, c.Black) << c.Name << ": black text";
     }
 }
 
