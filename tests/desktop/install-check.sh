@@ -71,7 +71,7 @@ for program in "$root"/bin/*; do
     fi
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$name.1 renders with warnings: $warnings"
-    text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)
     usage=$("$program" --help 2>&1) || fail "$name --help failed"
     for option in $(grep -oE '(^|[][ |,])--?[a-zA-Z][a-zA-Z0-9-]*' <<<"$usage" | grep -oE -- '--?[a-zA-Z][a-zA-Z0-9-]*' | sort -u); do
         grep -qE -- "(^|[^a-zA-Z0-9-])$option([^a-zA-Z0-9-]|$)" <<<"$text" || fail "$name.1 does not document $option"
