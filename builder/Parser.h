@@ -76,6 +76,11 @@ public:
 
     // More A tags with an HREF than this take no keyboard focus places.
     static constexpr int MaxFocusLinks = 400;
+    // Elements nest at most this deep, and tables at most MaxTableDepth deep: past that a start tag opens no new
+    // element and what follows it joins the deepest one open, as browsers do, so that every later stage walks a
+    // tree of bounded depth.
+    static constexpr int MaxNestingDepth = 512;
+    static constexpr int MaxTableDepth = 10;
 
 private:
     // --- ParserBody.cpp: entry points and the body
@@ -172,6 +177,8 @@ private:
     void StartForm(const TAttributeList& attributes);
 
     // --- common steps (ParserBody.cpp)
+    // Whether a start tag just read may open its element (see MaxNestingDepth).
+    bool RoomToOpen(THtmlSymbol start) const;
     TProperties& Top() const;
     // Pushes the element with the class, style, title and id of `attributes` (none: only the tag).
     TProperties& Push(u16v tag, const TAttributeList* attributes, u16v pseudo = {});

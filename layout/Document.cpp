@@ -9,6 +9,7 @@
 #include "platform/Canvas.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace lantern {
 
@@ -76,6 +77,54 @@ void ThtDocument::AssignTabOrders()
     for (const auto& entry : TabOrderList)
         entry.second->SetTabOrder(order++);
     TabOrderList.clear();
+}
+
+std::vector<TFocusStop> ThtDocument::FocusStops() const
+{
+    struct TPlaced {
+        TFocusStop Stop;
+        int TabIndex;
+        int SourcePos;
+    };
+    std::vector<TPlaced> links, controls;
+    if (!NoTabLink && !TooManyLinks) {
+        int lastId = NoLinkFocus;
+        for (TFontObj* run : LinkList) {
+            const TUrlTarget& link = run->LinkTarget;
+            if (link.LinkId == lastId)
+                continue;
+            lastId = link.LinkId;
+            if (run->Section && !run->Section->Lines.empty())
+                links.push_back({{run, nullptr}, link.TabIndex, link.FirstPos});
+        }
+    }
+    for (const auto& control : FormControls) {
+        const TFormWidget* widget = control->PlatformControl();
+        if (widget && !control->IsHiddenField() && !control->Disabled && widget->TabStop())
+            controls.push_back({{nullptr, control.get()}, control->TabIndex, control->SourcePos});
+    }
+    // Both lists stand in document order; merged by where their tags stand, a link first on a tie.
+    std::vector<TPlaced> all(links.size() + controls.size());
+    std::merge(links.begin(), links.end(), controls.begin(), controls.end(), all.begin(),
+               [](const TPlaced& a, const TPlaced& b) { return a.SourcePos < b.SourcePos; });
+    auto order = [](const TPlaced& p) { return p.TabIndex > 0 ? p.TabIndex : INT_MAX; };
+    std::stable_sort(all.begin(), all.end(), [&](const TPlaced& a, const TPlaced& b) { return order(a) < order(b); });
+    std::vector<TFocusStop> stops;
+    stops.reserve(all.size());
+    for (const TPlaced& p : all)
+        stops.push_back(p.Stop);
+    return stops;
+}
+
+TFontObj* ThtDocument::ShowLinkFocus(int linkId)
+{
+    TFontObj* first = nullptr;
+    for (TFontObj* run : LinkList) {
+        run->Focused = linkId != NoLinkFocus && run->LinkTarget.LinkId == linkId;
+        if (run->Focused && !first)
+            first = run;
+    }
+    return first;
 }
 
 void ThtDocument::HideUnplacedControls(const Rect& clip)

@@ -52,6 +52,15 @@ struct TImageRec {
     int X, Y; // screen coordinates of its top left corner
 };
 
+// No link has the keyboard focus: link ids count from 0.
+inline constexpr int NoLinkFocus = -1;
+
+// A place the keyboard focus stops at: a link, by its first run, or a form control.
+struct TFocusStop {
+    TFontObj* Link = nullptr;
+    TFormControlObj* Control = nullptr;
+};
+
 class ThtDocument : public TCell {
 public:
     explicit ThtDocument(bool quirks = false);
@@ -166,6 +175,15 @@ public:
     TMapItem* FindMap(u16v name) const;
     TImageObj* HoveredImage = nullptr;
     std::function<bool()> LeftButtonDown; // the pointer's button, for the pressed state of a hovered picture
+
+    // --- keyboard focus
+    // The places Tab goes through, in order: those with a TABINDEX first, by index and then as they stand in the
+    // page, then the others as they stand. Links count unless links take no focus here (NoTabLink, TooManyLinks)
+    // or they were not laid out; controls unless hidden, disabled or out of the tab order.
+    std::vector<TFocusStop> FocusStops() const;
+    // The runs of the link with this id are drawn with the focus (NoLinkFocus: no link's are); returns its first
+    // run, or null.
+    TFontObj* ShowLinkFocus(int linkId);
 
     // --- forms: the document owns its forms and every control; sections and forms borrow the controls
     TFreeList<ThtmlForm> Forms;

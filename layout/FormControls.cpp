@@ -54,6 +54,7 @@ TFormControlObj::TFormControlObj(ThtDocument& document, ThtmlForm* form, const T
     ReadOnly = attributes.Find(symReadonly) != nullptr;
     CodePage = properties.CodePage;
     if (const TAttribute* tab = attributes.Find(symTabindex); tab && tab->IntValue >= 1) {
+        TabIndex = tab->IntValue;
         // Equal TABINDEX values keep their document order.
         char key[32];
         std::snprintf(key, sizeof key, "%.5d%.3d", tab->IntValue, int(document.TabOrderList.size()));

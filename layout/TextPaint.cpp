@@ -102,6 +102,21 @@ void TSection::MeasureLineBorders(platform::Canvas& canvas, LineRec& line, std::
         }
         b.ContentRect.top = top;
         b.ContentRect.bottom = bottom;
+        // A control stands in the line by its own alignment: its own border frames its box, and an element around
+        // it reaches to its top and bottom.
+        for (int pos = b.PieceStart; pos < b.PieceEnd; ++pos) {
+            const TFormControlObj* control = Text[std::size_t(pos)] == ControlMark ? ControlAt(pos) : nullptr;
+            if (!control)
+                continue;
+            const int y = ControlTop(*control, line);
+            if (control->BorderSerial == span.Record->ElementSerial) {
+                const int x = TextWidth(canvas, start, pos - start, false) + control->HSpaceL;
+                b.ContentRect = Rect{x, y, x + control->Width(), y + control->Height()};
+                break;
+            }
+            b.ContentRect.top = std::min(b.ContentRect.top, y - control->BorderTop);
+            b.ContentRect.bottom = std::max(b.ContentRect.bottom, y + control->Height() + control->BorderBottom);
+        }
         Borders.push_back(b);
     }
     canvas.SetTextJustification(0, 0);
@@ -162,6 +177,18 @@ int TSection::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentMana
     return result;
 }
 
+// Where the line made room for the control, by its alignment.
+int TSection::ControlTop(const TFormControlObj& control, const LineRec& line)
+{
+    const int height = control.Height() + control.VSpaceT + control.VSpaceB;
+    switch (control.VertAlign) {
+    case 1: return control.VSpaceT;
+    case 2: return line.GapAbove + line.LineHeight / 2 - control.Height() / 2;
+    case 3: return line.Baseline() - height + control.VSpaceT;
+    default: return line.GapAbove + line.LineHeight - height + control.VSpaceT;
+    }
+}
+
 // The line in pieces: cut where the run, an object or control, the selection or the caret changes.
 void TSection::PaintLine(platform::PaintCanvas& canvas, LineRec& line, int x, int top, const TLinePaint& how)
 {
@@ -190,16 +217,7 @@ void TSection::PaintLine(platform::PaintCanvas& canvas, LineRec& line, int x, in
             continue;
         }
         if (TFormControlObj* control = c == ControlMark ? ControlAt(pos) : nullptr) {
-            // Where the line made room for it, by its alignment.
-            const int height = control->Height() + control->VSpaceT + control->VSpaceB;
-            int y = 0;
-            switch (control->VertAlign) {
-            case 1: y = top + control->VSpaceT; break;
-            case 2: y = top + line.GapAbove + line.LineHeight / 2 - control->Height() / 2; break;
-            case 3: y = baseline - height + control->VSpaceT; break;
-            default: y = top + line.GapAbove + line.LineHeight - height + control->VSpaceT; break;
-            }
-            control->PlaceForPaint(canvas, x + control->HSpaceL, y);
+            control->PlaceForPaint(canvas, x + control->HSpaceL, top + ControlTop(*control, line));
             x += control->HorizontalExtent();
             ++pos;
             continue;

@@ -232,6 +232,8 @@ private:
     int ExtendOverlongWord(int from) const;
     int NextMarkDistance(int pos) const;
     TFormControlObj* ControlAt(int pos) const;
+    // Where a control stands in a line by its vertical alignment: the top of its box, from the line's top.
+    static int ControlTop(const TFormControlObj& control, const LineRec& line);
     void ApplyRunLinkState(TFontObj& run, TProperties& properties, const TUrlTarget& target, bool makeLink);
     void SwitchRun(TProperties& properties, const TUrlTarget& target, bool makeLink);
     void AppendSmallCaps(u16v original, const TokenObj& token, u16v upper);

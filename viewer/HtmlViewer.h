@@ -5,8 +5,8 @@
 // The class spans one source file per concern: HtmlViewer.cpp (creation, properties, engine callbacks),
 // HtmlViewerLoad.cpp (loading, history, visited links, the document seam), HtmlViewerScroll.cpp (layout
 // driving, scrolling), HtmlViewerPaint.cpp (the background and the page painted), HtmlViewerPointer.cpp
-// (hover, links, selection by the pointer) and HtmlViewerFind.cpp (find, selected text, clipboard); the surface
-// is TPaintPanel.
+// (hover, links, selection by the pointer), HtmlViewerFocus.cpp (the keyboard focus among links and controls)
+// and HtmlViewerFind.cpp (find, selected text, clipboard); the surface is TPaintPanel.
 #pragma once
 
 #include "common/Colors.h"
@@ -39,7 +39,9 @@ class QTimer;
 namespace lantern {
 
 class TBuffer;
+class TFontObj;
 class TFormControlObj;
+struct TFocusStop;
 class TImageObj;
 class TUrlTarget;
 class TPaintPanel;
@@ -353,6 +355,8 @@ public:
     bool WordAt(int X, int Y, u16& Word, int& After, int& Before);
     int CaretPos() const { return FCaretPos; }
     void SetCaretPos(int Value) { FCaretPos = std::max(Value, 0); }
+    // The link that has the keyboard focus, by its id; NoLinkFocus when none has.
+    int FocusedLink() const { return FFocusedLink; }
     const u16& HotLinkText() const { return FHotLinkText; }
     const u16& HotLinkAttributes() const { return FHotLinkAttributes; }
     int HotLinkX() const { return FHotLinkX; }
@@ -418,6 +422,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab, here and in the page's controls: the next or previous link or control of the page.
+    bool focusNextPrevChild(bool Next) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -509,8 +515,23 @@ private:
     void ConnectDocumentImages();
     // The page's form controls get their widgets on the surface, and their events reach the host through these.
     void ConnectDocumentForms();
-    // Tab goes through the controls with a TABINDEX first, in its order, then through the others as they stand.
+    // The framework's own focus chain takes the page's controls in the order Tab takes.
     void ArrangeFormTabOrder();
+
+    // Keyboard focus among the page's links and controls (HtmlViewerFocus.cpp)
+    int FocusedStop(const std::vector<TFocusStop>& Stops) const;
+    bool TakeFocusStop(const TFocusStop& Stop);
+    // The first (or last) place of the page takes the focus; false when the page has none that can.
+    bool FocusPageEnd(bool First);
+    // The next widget of the window outside the viewer takes the focus; false when there is none.
+    bool FocusOutsidePage(bool Next);
+    // The focus goes to the link with this id (NoLinkFocus: to none); a link is drawn focused only while the
+    // viewer has the focus itself.
+    void SetFocusedLink(int LinkId);
+    void ShowLinkFocus();
+    void ScrollLinkIntoView(const TFontObj& Run);
+    void ScrollControlIntoView(const TFormControlObj& Control);
+    void FollowFocusedLink();
     void LoadBackgroundPicture();
     std::unique_ptr<TFormValueList> DocumentFormValues() const;
 
@@ -567,6 +588,7 @@ private:
     bool FAutoScrolling = false;
     bool FLinkClicked = false;
     int FPanStartY = 0;
+    int FFocusedLink = -1; // the id of the link with the keyboard focus; NoLinkFocus (-1): none
     // Where and when the last double click was, so that a third click soon after on the same spot is known.
     QPoint FDoubleClickAt;
     qint64 FDoubleClickTime = -1;

@@ -501,6 +501,7 @@ void THtmlViewer::ClearDocumentFor(bool Quirks)
     FDocument->PropStack.Quirks = Quirks;
     FDocument->ClearDocument();
     ForgetHover();
+    FFocusedLink = NoLinkFocus;
     // A new page shows the default background until its own colour or picture is known.
     FBackground = {};
     FPaintColor = FDefBackground;
@@ -517,6 +518,7 @@ void THtmlViewer::HandDocumentSettings()
     SetFontSizeSteps(fontSize);
     doc.PreFontName = FDefPreFontName;
     doc.LinksReactToHover = FHtOptions.Has(THtmlViewerOption::htOverLinksActive);
+    doc.NoTabLink = !LinksTakeFocus();
     doc.PageColor = FDefBackground;
     doc.PrintTableBackground = FHtOptions.Has(THtmlViewerOption::htPrintTableBackground) ||
                                FHtOptions.Has(THtmlViewerOption::htPrintBackground);

@@ -328,6 +328,11 @@ void THtmlViewer::KeyDown(int Key, Qt::KeyboardModifiers Shift)
 
 void THtmlViewer::keyPressEvent(QKeyEvent* event)
 {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && FFocusedLink != NoLinkFocus) {
+        FollowFocusedLink();
+        event->accept();
+        return;
+    }
     if (!KeyMoveOf(event->key(), event->modifiers())) {
         QWidget::keyPressEvent(event); // other keys go on to the window
         return;
