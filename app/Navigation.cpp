@@ -21,7 +21,7 @@ namespace lantern {
 
 namespace {
 
-constexpr int PaneWidth = 260;
+constexpr int FirstPaneWidth = 260;
 
 bool HasSomethingToShow(const THelpFile& Help)
 {
@@ -30,7 +30,7 @@ bool HasSomethingToShow(const THelpFile& Help)
 
 } // namespace
 
-TNavigation::TNavigation(TViewForm& Form) : QObject(&Form), FForm(Form)
+TNavigation::TNavigation(TViewForm& Form) : QObject(&Form), FForm(Form), FPaneWidth(FirstPaneWidth)
 {
     Splitter = new QSplitter(Qt::Horizontal, Form.centralWidget());
     Splitter->setObjectName(QStringLiteral("NavigationSplitter"));
@@ -117,12 +117,7 @@ void TNavigation::DocumentOpened()
     const bool show = HasSomethingToShow(*FHelp) && FPaneWanted;
     Pane->setVisible(show);
     PaneAction->setChecked(show);
-    // The pane's first width; afterwards the splitter keeps what the reader makes of it. A splitter not on
-    // screen would squeeze the viewer into its own default size.
-    if (show && !FPaneSized && Splitter->isVisible()) {
-        Splitter->setSizes({PaneWidth, std::max(Splitter->width() - PaneWidth, PaneWidth)});
-        FPaneSized = true;
-    }
+    SizePaneOnce();
     // The start pages shown on the way to the one that stays are no steps to go back to.
     FForm.Viewer->RestartHistory();
     UpdateActions();
@@ -134,6 +129,8 @@ void TNavigation::DocumentClosed()
     // The index stops building before the folder it reads goes.
     Pane->SearchTab->Stop();
     FForm.ProgressBar->hide();
+    if (Pane->isVisible())
+        FPaneWidth = Pane->width();
     Pane->SetHelpFile(nullptr);
     Pane->hide();
     FHelp.reset();
@@ -141,6 +138,28 @@ void TNavigation::DocumentClosed()
     FHomeAnchor.clear();
     FForm.Viewer->EmptyHistory();
     UpdateActions();
+}
+
+// The pane's first width; afterwards the splitter keeps what the reader makes of it. A splitter not on screen
+// would squeeze the viewer into its own default size.
+void TNavigation::SizePaneOnce()
+{
+    if (FPaneSized || !Pane->isVisible() || !Splitter->isVisible())
+        return;
+    Splitter->setSizes({FPaneWidth, std::max(Splitter->width() - FPaneWidth, FPaneWidth)});
+    FPaneSized = true;
+}
+
+int TNavigation::PaneWidth() const
+{
+    return Pane->isVisible() ? Pane->width() : FPaneWidth;
+}
+
+void TNavigation::RestorePane(bool Wanted, int Width)
+{
+    FPaneWanted = Wanted;
+    FPaneWidth = Width;
+    FPaneSized = false;
 }
 
 // ---- Steps
@@ -170,8 +189,11 @@ void TNavigation::TogglePane()
     if (!FOpen || !FHelp || !HasSomethingToShow(*FHelp))
         return;
     FPaneWanted = !Pane->isVisible();
+    if (!FPaneWanted)
+        FPaneWidth = Pane->width();
     Pane->setVisible(FPaneWanted);
     PaneAction->setChecked(FPaneWanted);
+    SizePaneOnce();
 }
 
 void TNavigation::PreviousTopic()

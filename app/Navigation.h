@@ -56,6 +56,12 @@ public:
 
     const THelpFile* HelpFile() const { return FHelp.get(); }
 
+    // What the reader made of the pane, kept between runs: whether it shows with a help file that has something
+    // to show, and its width as last shown.
+    bool PaneWanted() const { return FPaneWanted; }
+    int PaneWidth() const;
+    void RestorePane(bool Wanted, int Width);
+
     QSplitter* Splitter = nullptr; // the side pane and the viewer
     TSidePane* Pane = nullptr;
     QToolBar* ToolBar = nullptr;
@@ -77,6 +83,7 @@ private:
     void BuildToolBar();
     void BuildHitKeys();
     void SearchProgress(const TSearchProgress& Progress);
+    void SizePaneOnce();
     // Whenever the page on show changes: the contents follow it and the buttons say where one can go.
     void PageChanged();
     void UpdateActions();
@@ -87,6 +94,7 @@ private:
     bool FOpen = false;
     bool FPaneWanted = true; // the reader's choice with F9, kept for the documents opened after
     bool FPaneSized = false;
+    int FPaneWidth; // the pane's first width, then its width when it was last hidden
     // Where the help file opened: its page and anchor, or none for the generated index page.
     u16 FHomeFile;
     u16 FHomeAnchor;

@@ -101,6 +101,7 @@ TViewFormEnvironment TViewFormEnvironment::Default()
     TViewFormEnvironment environment;
     environment.ExeFolder = QCoreApplication::applicationDirPath() + u'/';
     environment.ExtractorFolders = {environment.ExeFolder, QString::fromLatin1(SystemExtractorFolder)};
+    environment.SettingsFile = TSettings::StandardFile();
     return environment;
 }
 
@@ -112,6 +113,7 @@ TViewForm::TViewForm(TViewFormEnvironment Environment, const QStringList& Argume
       FTempNumbers(std::move(Environment.TempNumbers)),
       FMessages(std::move(Environment.Messages)),
       FDialogs(std::move(Environment.Dialogs)),
+      FSettings(std::make_unique<TSettings>(Environment.SettingsFile)),
       FOpenExternal(std::move(Environment.OpenExternal))
 {
     if (!FMessages)
@@ -135,6 +137,7 @@ TViewForm::TViewForm(TViewFormEnvironment Environment, const QStringList& Argume
     BuildMessagePanel(client);
     BuildMenus();
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height() + Navigation->ToolBar->sizeHint().height());
+    RecallSettings();
 
     FormCreate(Arguments);
 }
@@ -240,14 +243,18 @@ void TViewForm::BuildMenus()
 
     FileMenuItem = menuBar()->addMenu(QStringLiteral("文件"));
     OpenMenuItem = item(FileMenuItem, QStringLiteral("打开..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    RecentMenuItem = FileMenuItem->addMenu(QStringLiteral("最近打开的文件"));
+    connect(RecentMenuItem, &QMenu::aboutToShow, this, [this] { guarded(*FMessages, [this] { RecentMenuAboutToShow(); }); });
     FileMenuItem->addSeparator();
     CloseMenuItem = item(FileMenuItem, QStringLiteral("最近"));
     FileMenuItem->addSeparator();
     ExportAsHTMLFilesMenuItem = item(FileMenuItem, QStringLiteral("导出为HTML..."));
+    PrintMenuItem = item(FileMenuItem, QStringLiteral("打印..."), QKeySequence(Qt::CTRL | Qt::Key_P));
     FileMenuItem->addSeparator();
     ExitMenuItem = item(FileMenuItem, QStringLiteral("退出"), QKeySequence(Qt::ALT | Qt::Key_F4));
     handle(OpenMenuItem, &TViewForm::OpenMenuItemClick);
     handle(CloseMenuItem, &TViewForm::CloseMenuItemClick);
+    handle(PrintMenuItem, &TViewForm::PrintMenuItemClick);
     connect(ExitMenuItem, &QAction::triggered, this, &QWidget::close);
 
     EditMenuItem = menuBar()->addMenu(QStringLiteral("编辑"));
@@ -267,6 +274,9 @@ void TViewForm::BuildMenus()
     OptionMenuItem->addSeparator();
     FontZoomInMenuItem = item(OptionMenuItem, QStringLiteral("字体放大"));
     FontZoomOutMenuItem = item(OptionMenuItem, QStringLiteral("字体缩小"));
+    OptionMenuItem->addSeparator();
+    DarkModeMenuItem = item(OptionMenuItem, QStringLiteral("夜间模式"));
+    DarkModeMenuItem->setCheckable(true);
 
     HelpMenuItem = menuBar()->addMenu(QStringLiteral("帮助"));
     AboutMenuItem = item(HelpMenuItem, QStringLiteral("关于"));
@@ -313,6 +323,7 @@ void TViewForm::FormCreate(const QStringList& Arguments)
 
 void TViewForm::FormDestroy()
 {
+    RememberWindow();
     guarded(*FMessages, [&] { CloseDocument(); });
 }
 
@@ -359,6 +370,8 @@ void TViewForm::OpenDocument(const QString& Path)
     ReadHelpSystemFile();
     ShowStartPage();
     Navigation->DocumentOpened();
+    FSettings->AddRecentFile(DocumentPath);
+    ReturnToPlace();
 }
 
 bool TViewForm::ExtractDocument()
@@ -431,6 +444,7 @@ void TViewForm::CloseDocument()
             }
         }
     } endSession{this};
+    RememberPlace();
     SetStatusText(QString());
     Viewer->ClearView();
     RestoreViewerDefaults();

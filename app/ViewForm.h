@@ -11,6 +11,7 @@
 #include "helpfile/HelpSystemFile.h"
 #include "app/Messages.h"
 #include "app/PictureSaving.h"
+#include "app/Settings.h"
 #include "app/TempFolder.h"
 #include "common/Colors.h"
 #include "platform/Bitmap.h"
@@ -55,8 +56,10 @@ struct TViewFormEnvironment {
     std::unique_ptr<TMessages> Messages; // none: modal boxes over the window
     std::unique_ptr<TDialogs> Dialogs;   // none: the real dialogs over the window
     std::function<void(const QString&)> OpenExternal = OpenWithSystemHandler; // mail and web links
+    QString SettingsFile; // what the window remembers between runs; empty: it remembers nothing
 
-    // The running program's folder, then the system's extractor folder, and the system's temporary folder.
+    // The running program's folder, then the system's extractor folder, the system's temporary folder and the
+    // user's settings file.
     static TViewFormEnvironment Default();
 };
 
@@ -90,6 +93,8 @@ public:
     void FontZoomInMenuItemClick();
     void FontZoomOutMenuItemClick();
     void FontZoomResetClick();
+    // Options > 夜间模式: pages light on dark, from the item's check mark.
+    void DarkModeMenuItemClick();
     // True when the key was a zoom key and has been handled.
     bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
     // True when the turn of the wheel over the page zoomed (Ctrl held) instead of scrolling.
@@ -97,6 +102,11 @@ public:
     void AboutMenuItemClick();
     // Export of the unpacked files (ExportFiles.cpp)
     void ExportAsHTMLFilesMenuItemClick();
+    // Printing the page on show, on paper or into a PDF file (Printing.cpp)
+    void PrintMenuItemClick();
+    // File > 最近打开的文件, filled as it opens; a file no longer there is said so and dropped (Remembering.cpp)
+    void RecentMenuAboutToShow();
+    void OpenRecentFile(const QString& Path);
     // The picture menu and saving pictures (PictureSaving.cpp)
     void ViewerRightClick(THtmlViewer& Sender, const TRightClickParameters& Parameters);
     void CopyImageMenuItemClick();
@@ -153,8 +163,10 @@ public:
 
     QMenu* FileMenuItem = nullptr;
     QAction* OpenMenuItem = nullptr;
+    QMenu* RecentMenuItem = nullptr;
     QAction* CloseMenuItem = nullptr;
     QAction* ExportAsHTMLFilesMenuItem = nullptr;
+    QAction* PrintMenuItem = nullptr;
     QAction* ExitMenuItem = nullptr;
     QMenu* EditMenuItem = nullptr;
     QAction* FindMenuItem = nullptr;
@@ -166,6 +178,7 @@ public:
     QAction* HotSpotColorMenuItem = nullptr;
     QAction* FontZoomInMenuItem = nullptr;
     QAction* FontZoomOutMenuItem = nullptr;
+    QAction* DarkModeMenuItem = nullptr; // checkable
     QMenu* HelpMenuItem = nullptr;
     QAction* AboutMenuItem = nullptr;
     QAction* CopyImageMenuItem = nullptr;
@@ -192,6 +205,12 @@ private:
     void RestoreViewerDefaults();
     void ToggleOutline(const u16& Key);
     void FollowPageOnShow();
+    // What is remembered between runs (Remembering.cpp): read at start, written as it changes or at the end.
+    void RecallSettings();
+    void RememberWindow();
+    void RememberOptions();
+    void RememberPlace();
+    void ReturnToPlace();
 
     TExtractor FExtractor;
     QString FTempBase;
@@ -199,6 +218,7 @@ private:
     TTempNumberSource FTempNumbers;
     std::unique_ptr<TMessages> FMessages;
     std::unique_ptr<TDialogs> FDialogs;
+    std::unique_ptr<TSettings> FSettings;
     QLabel* FStatusCaption = nullptr;
     std::function<void(const QString&)> FOpenExternal;
     QString FProgram; // the extractor that passed the installation check of the open in progress

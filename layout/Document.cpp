@@ -185,6 +185,8 @@ int ThtDocument::PaintDocument(platform::PaintCanvas& canvas, const Rect& clip, 
 {
     // 1. Only what this paint draws moves on at the next tick.
     PageCutY = ViewTop + clip.bottom;
+    if (Printing)
+        PageCutY = std::min(PageCutY, PrintPageEnd);
     SkipNextDraw = false;
     SwitchAnimationTimer(false);
     ForgetAnimationsIn(clip);
@@ -194,13 +196,28 @@ int ThtDocument::PaintDocument(platform::PaintCanvas& canvas, const Rect& clip, 
         control->Placed = false;
     const int bottom = TCell::PaintCell(canvas, clip, clipWidth, x, y, xRef, yRef);
     for (const TImageRec& r : DeferredDraws)
-        r.Object->Draw(canvas, r.X, *r.Run, r.Y, r.Y);
+        if (!Printing || FloatOnPrintedPage(r, clip))
+            r.Object->Draw(canvas, r.X, *r.Run, r.Y, r.Y);
     // 4., 5.
     if (ViewTopChanged && !PaintControls)
         HideUnplacedControls(clip);
     ViewTopChanged = false;
     SwitchAnimationTimer(!IsPrintCopy && Animates());
     return bottom;
+}
+
+bool ThtDocument::FloatOnPrintedPage(const TImageRec& r, const Rect& clip)
+{
+    const int pageTop = ViewTop + clip.top;
+    const int top = r.Y + ViewTop;
+    const int height = r.Object->Height;
+    if (top + height <= pageTop)
+        return false;
+    if (PrintCutRule == TPageCutRule::KeepWhole && height < clip.Height() && top > pageTop && top + height > PageCutY) {
+        PageCutY = std::min(PageCutY, top);
+        return false;
+    }
+    return top < PageCutY;
 }
 
 void ThtDocument::SetViewTop(int y)

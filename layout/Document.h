@@ -24,7 +24,9 @@
 #include "style/Properties.h"
 #include "style/StyleList.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -41,6 +43,11 @@ class TMapItem;
 // Marked text is drawn black on these; the selection drawn over a mark wins.
 inline constexpr Color MarkColor = MakeColor(0xFF, 0xFF, 0x00);
 inline constexpr Color CurrentMarkColor = MakeColor(0xFF, 0x96, 0x32);
+
+// Printing: what the cut of a page may not go through. Lines, table rows, floats and blocks that ask for it are
+// kept whole where they fit on a page; where that would leave the page nearly empty, only lines are; where even
+// that fails, nothing is, and what the cut goes through prints on both pages, cut by each.
+enum class TPageCutRule : std::uint8_t { KeepWhole, KeepLines, Free };
 
 // A float met while its line painted: drawn after all sections, above the text of its cell.
 struct TImageRec {
@@ -123,6 +130,10 @@ public:
     int ViewTop = 0;
     bool ViewTopChanged = false;
     int PageCutY = 0;
+    // Printing: the lowest a paint lets the page being printed reach (document Y). An earlier paint of the same
+    // page found its cut there, so what would cross it is left for the next page from the start.
+    int PrintPageEnd = std::numeric_limits<int>::max();
+    TPageCutRule PrintCutRule = TPageCutRule::KeepWhole;
     std::vector<TImageRec> DeferredDraws; // emptied by every paint
     bool SkipNextDraw = false; // set by a page break before a block: the block waits for the next page
 
@@ -218,6 +229,10 @@ public:
     std::function<void(const Rect&)> InvalidateRect;
 
 private:
+    // Printing: whether a float belongs on the page being painted. One the cut would split starts the next page
+    // (moving the cut up to it) unless it starts this page, could never fit on one or the rule lets it be cut;
+    // one that ended on an earlier page was printed there.
+    bool FloatOnPrintedPage(const TImageRec& r, const Rect& clip);
     void ForgetLinkRuns();
     void ForgetForms();
     void AssignTabOrders();

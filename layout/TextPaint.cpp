@@ -156,10 +156,17 @@ int TSection::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentMana
         const int top = line->Top - viewTop;
         if (top + line->ExtentHeight + LineReach < clip.top || line->LineChars == 0)
             continue;
-        // A line the page cut would split starts the next page, unless it could never fit on one.
-        if (doc.Printing && line->Top + line->FullHeight() > doc.PageCutY && line->FullHeight() < clip.Height()) {
-            doc.PageCutY = std::min(doc.PageCutY, line->Top);
-            break;
+        // A line the page cut would split starts the next page, unless it starts this page, could never fit on one
+        // or the rule lets lines be cut; a line that ended on an earlier page was printed there.
+        if (doc.Printing) {
+            const int pageTop = viewTop + clip.top;
+            if (line->Top + line->FullHeight() <= pageTop)
+                continue;
+            if (doc.PrintCutRule != TPageCutRule::Free && line->FullHeight() < clip.Height() && line->Top > pageTop &&
+                line->Top + line->FullHeight() > doc.PageCutY) {
+                doc.PageCutY = std::min(doc.PageCutY, line->Top);
+                break;
+            }
         }
         // 4.
         const int lineX = x + line->LineIndent;
@@ -262,10 +269,13 @@ int TSection::PaintText(platform::PaintCanvas& canvas, const TFontObj& run, int 
     const Color back = font.BackColor;
     // Selected text is drawn in reverse: on its own colour, in its background's (or the inverse of its colour).
     // Marked text is black on the mark's colour, whatever the page's colours, so every hit reads alike.
+    // The roles turn over with the colours, so a selection stays reversed whatever the colour map does.
+    ColorRole textRole = ColorRole::Ink;
     if (look == TTextLook::Selected) {
         canvas.SetBkMode(platform::BkMode::Opaque);
-        canvas.SetBkColor(text);
+        canvas.SetBkColor(text, ColorRole::Ink);
         text = back != clNone ? back : Inverted(text);
+        textRole = ColorRole::Ground;
     } else if (look != TTextLook::Plain) {
         canvas.SetBkMode(platform::BkMode::Opaque);
         canvas.SetBkColor(look == TTextLook::CurrentMark ? CurrentMarkColor : MarkColor);
@@ -276,7 +286,7 @@ int TSection::PaintText(platform::PaintCanvas& canvas, const TFontObj& run, int 
     } else {
         canvas.SetBkMode(platform::BkMode::Transparent);
     }
-    canvas.SetTextColor(text);
+    canvas.SetTextColor(text, textRole);
     int y = baseline;
     if (run.ShiftKind == std::uint8_t(AlignmentCode::Sub))
         y += run.Descent / 2 + 1;

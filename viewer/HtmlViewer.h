@@ -10,6 +10,7 @@
 #pragma once
 
 #include "common/Colors.h"
+#include "common/DarkColors.h"
 #include "common/Exceptions.h"
 #include "common/Str.h"
 #include "common/Types.h"
@@ -30,7 +31,9 @@
 #include <vector>
 
 class QFrame;
+class QImage;
 class QMimeData;
+class QPagedPaintDevice;
 class QScrollBar;
 class QTimer;
 
@@ -44,6 +47,7 @@ class TImageObj;
 class TUrlTarget;
 class TPaintPanel;
 class ThtDocument;
+enum class TPageCutRule : std::uint8_t;
 
 // A file or link that names no existing file.
 class EhtLoadError : public EhtException {
@@ -53,7 +57,7 @@ public:
     static EhtLoadError CantLocate(u16v Name);
 };
 
-// Raised only by printing, which this system does not do; kept so the family is complete.
+// Raised by printing when the device cannot take a page.
 class EIllegalArgument : public EhtException {
 public:
     using EhtException::EhtException;
@@ -109,6 +113,14 @@ public:
 private:
     static constexpr std::uint16_t Bit(THtmlViewerOption o) { return std::uint16_t(1u << unsigned(o)); }
     std::uint16_t Bits = 0;
+};
+
+// What a print run asks for besides its device.
+struct TPrintJob {
+    int FromPage = 1; // the first page printed, counted from 1
+    int ToPage = 0;   // the last page printed; 0 for the document's last
+    // The device prints in shades of grey: with htPrintMonochromeBlack, text and lines print black.
+    bool Monochrome = false;
 };
 
 // Cursor numbers of the control's Cursor property.
@@ -322,6 +334,10 @@ public:
     void SetServerRoot(u16v Value);
     bool ViewImages() const;
     void SetViewImages(bool Value);
+    // Pages drawn light on dark: every colour of the page turned over by its role (pictures as they are), on
+    // screen and in renders; printing keeps the page's own colours.
+    bool DarkMode() const { return FDarkMode; }
+    void SetDarkMode(bool Value);
     int VisitedMaxCount() const { return FVisitedMaxCount; }
     void SetVisitedMaxCount(int Value);
     // The selection [SelStart, SelEnd) of the document; none when SelStart >= SelEnd.
@@ -376,6 +392,17 @@ public:
     // The mark after the current one (before it, Backwards), going round the page; false without marks.
     bool ShowNextMark(bool Backwards);
     void ClearMarks();
+
+    // ---- Printing (HtmlViewerPrint.cpp). The page on show is laid out again at the width of the paper's
+    // printable area and cut into pages between lines of text, and above table rows and pictures that would fit
+    // on a page; HtOptions decide which backgrounds print. Afterwards the view is as it was.
+    // Gives the device the margins PrintMarginLeft, Top, Right and Bottom (centimetres).
+    void SetPrintMargins(QPagedPaintDevice& Device) const;
+    // Prints onto a printer or a PDF file, one device page after another; the number of pages printed.
+    int Print(QPagedPaintDevice& Device, const TPrintJob& Job = {});
+    // Where each printed page begins (document Y), for a printable area of PageWidth x PageHeight pixels (the
+    // page may be laid out wider and printed smaller, for content that cannot be so narrow).
+    std::vector<int> PrintPageTops(int PageWidth, int PageHeight);
 
     // ---- Events (each may be empty)
     std::function<void(THtmlViewer& Sender, const u16& SRC, bool& Handled)> OnHotSpotClick;
@@ -480,6 +507,26 @@ private:
     int ClampViewTop(int Y) const;
     void UpdateBorder();
     void PaintBackgroundPicture(platform::PaintCanvas& Canvas, const Rect& R);
+    // Printing (HtmlViewerPrint.cpp)
+    // The printed page in layout pixels, and the scale that brings it to the paper's width.
+    struct TPrintArea {
+        int Width;
+        int Height;
+        double Shrink;
+    };
+    // A printed page: where it begins and ends (document Y) and what its cut keeps whole.
+    struct TPrintedPage {
+        int Top;
+        int End;
+        TPageCutRule Rule;
+    };
+    TPrintArea BeginPrintLayout(int PageWidth, int PageHeight);
+    void EndPrintLayout(int ViewTop);
+    std::vector<TPrintedPage> PrintedPages(int PageWidth, int PageHeight);
+    // The page from Top, cut under the first rule that leaves enough on it.
+    TPrintedPage PrintedPageFrom(int Top, int PageWidth, int PageHeight, QImage& Scratch);
+    int PageCutUnder(TPageCutRule Rule, int Top, int PageWidth, int PageHeight, QImage& Scratch);
+    void PaintPrintedPage(platform::PaintCanvas& Canvas, const TPrintedPage& Page, int PageWidth, int PageHeight);
     void ParseDocument(DocType Kind);
     void HandDocumentSettings();
     // The document's pictures reach files, the host's streams and the surface through these.
@@ -597,6 +644,8 @@ private:
     int FPrintMaxHPages = 2;
     double FPrintScale = 1.0;
     THtQuirksMode FQuirksMode = THtQuirksMode::qmDetect;
+    bool FDarkMode = false;
+    DarkColorMap FDarkColors;
     TScrollStyle FScrollBars = TScrollStyle::ssBoth;
     u16 FServerRoot;
     int FVisitedMaxCount = 50;

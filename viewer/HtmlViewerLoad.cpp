@@ -520,6 +520,10 @@ void THtmlViewer::HandDocumentSettings()
     doc.LinksReactToHover = FHtOptions.Has(THtmlViewerOption::htOverLinksActive);
     doc.NoTabLink = !LinksTakeFocus();
     doc.PageColor = FDefBackground;
+    doc.PrintTableBackground = FHtOptions.Has(THtmlViewerOption::htPrintTableBackground) ||
+                               FHtOptions.Has(THtmlViewerOption::htPrintBackground);
+    doc.PrintBackground = FHtOptions.Has(THtmlViewerOption::htPrintBackground);
+    doc.ShowDummyCaret = FHtOptions.Has(THtmlViewerOption::htShowDummyCaret);
 }
 
 void THtmlViewer::ParseDocument(DocType Kind)

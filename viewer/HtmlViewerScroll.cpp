@@ -3,6 +3,7 @@
 #include "viewer/HtmlViewer.h"
 
 #include "layout/Document.h"
+#include "viewer/FlagOn.h"
 #include "viewer/PaintPanel.h"
 
 #include <QGuiApplication>
@@ -21,19 +22,6 @@
 namespace lantern {
 
 namespace {
-
-// Sets a flag for the length of a scope and puts back what it was, however the scope ends.
-class TFlagOn {
-public:
-    explicit TFlagOn(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-    ~TFlagOn() { Flag = Was; }
-    TFlagOn(const TFlagOn&) = delete;
-    TFlagOn& operator=(const TFlagOn&) = delete;
-
-private:
-    bool& Flag;
-    bool Was;
-};
 
 enum class TKeyMove : std::uint8_t { PageDown, PageUp, LineDown, LineUp, Top, Bottom, Left, Right };
 

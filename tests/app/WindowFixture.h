@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,8 @@ struct TDialogAnswers {
     std::optional<Color> ChosenColor;  // none: the colour dialog is cancelled
     QString SaveFile;                  // empty: the save dialog is cancelled
     QString Folder;                    // empty: the folder chooser is cancelled
+    QString PrintFile;                 // empty: the print dialog is cancelled; else the PDF file it prints to
+    int FromPage = 0, ToPage = 0;      // a page range chosen in the print dialog (0: all pages)
     QStringList Asked;                 // one line per dialog shown
     std::vector<TSaveFileRequest> SaveRequests;
     QStringList OpenedAddresses;
@@ -84,6 +87,25 @@ struct TRecordedDialogs final : TDialogs {
     {
         Answers->Asked += QStringLiteral("Folder: ") + Caption + QStringLiteral(" at ") + Start;
         return Answers->Folder;
+    }
+    bool SetUpPrinter(QPrinter& Printer) override
+    {
+        const QMarginsF margins = Printer.pageLayout().margins(QPageLayout::Millimeter);
+        Answers->Asked += QStringLiteral("Print: %1, margins %2 %3 %4 %5 mm")
+                              .arg(Printer.docName())
+                              .arg(margins.left())
+                              .arg(margins.top())
+                              .arg(margins.right())
+                              .arg(margins.bottom());
+        if (Answers->PrintFile.isEmpty())
+            return false;
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(Answers->PrintFile);
+        if (Answers->FromPage > 0) {
+            Printer.setPrintRange(QPrinter::PageRange);
+            Printer.setFromTo(Answers->FromPage, Answers->ToPage);
+        }
+        return true;
     }
 };
 
