@@ -8,6 +8,8 @@
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -124,6 +126,16 @@ QString TStandardDialogs::ChooseFolder(const QString& Caption, const QString& St
 {
     // Read-only: the chooser offers no new folder.
     return QFileDialog::getExistingDirectory(Parent, Caption, Start, QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+}
+
+bool TStandardDialogs::SetUpPrinter(QPrinter& Printer)
+{
+    QPrintDialog dialog(&Printer, Parent);
+    dialog.setWindowTitle(QStringLiteral("打印"));
+    // The page on show prints whole or by page numbers; there is nothing else to choose from.
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace lantern

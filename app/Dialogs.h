@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace lantern {
@@ -37,6 +38,8 @@ public:
     virtual QString ChooseSaveFile(const TSaveFileRequest& Request) = 0;
     // The chosen existing folder, empty on cancel; Start is preselected when not empty.
     virtual QString ChooseFolder(const QString& Caption, const QString& Start) = 0;
+    // The print dialog over Printer, which it sets up (a printer, or a PDF file); false on cancel.
+    virtual bool SetUpPrinter(QPrinter& Printer) = 0;
 };
 
 // The real dialogs, modal over Parent.
@@ -47,6 +50,7 @@ public:
     std::optional<Color> ChooseColor(Color Initial) override;
     QString ChooseSaveFile(const TSaveFileRequest& Request) override;
     QString ChooseFolder(const QString& Caption, const QString& Start) override;
+    bool SetUpPrinter(QPrinter& Printer) override;
 
 private:
     QWidget* Parent;

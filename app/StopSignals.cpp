@@ -55,4 +55,10 @@ int StopSignal()
     return Signalled;
 }
 
+void ForgetStopRequest()
+{
+    Signalled = 0;
+    Stopping = false;
+}
+
 } // namespace lantern

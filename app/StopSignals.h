@@ -18,4 +18,8 @@ bool StopRequested();
 // loop is not running.
 int StopSignal();
 
+// Forgets the stop request that arrived: for tests that raise a stop signal in a process that goes on, where it
+// would end every later extraction.
+void ForgetStopRequest();
+
 } // namespace lantern

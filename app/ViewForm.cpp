@@ -2,7 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Guard.h"
-#include "app/StartPage.h"
+#include "app/Navigation.h"
+#include "helpfile/StartPage.h"
 #include "layout/ImageObj.h"
 #include "markup/CodePages.h"
 
@@ -15,7 +16,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSplitter>
+#include <QToolBar>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace lantern {
 
@@ -96,6 +101,7 @@ TViewFormEnvironment TViewFormEnvironment::Default()
     TViewFormEnvironment environment;
     environment.ExeFolder = QCoreApplication::applicationDirPath() + u'/';
     environment.ExtractorFolders = {environment.ExeFolder, QString::fromLatin1(SystemExtractorFolder)};
+    environment.SettingsFile = TSettings::StandardFile();
     return environment;
 }
 
@@ -107,6 +113,7 @@ TViewForm::TViewForm(TViewFormEnvironment Environment, const QStringList& Argume
       FTempNumbers(std::move(Environment.TempNumbers)),
       FMessages(std::move(Environment.Messages)),
       FDialogs(std::move(Environment.Dialogs)),
+      FSettings(std::make_unique<TSettings>(Environment.SettingsFile)),
       FOpenExternal(std::move(Environment.OpenExternal))
 {
     if (!FMessages)
@@ -123,12 +130,14 @@ TViewForm::TViewForm(TViewFormEnvironment Environment, const QStringList& Argume
     column->setSpacing(0);
     setCentralWidget(client);
     BuildViewer();
-    column->addWidget(Viewer, 1);
+    Navigation = new TNavigation(*this);
+    column->addWidget(Navigation->Splitter, 1);
     BuildStatusBar(client);
     column->addWidget(StatusPanel);
     BuildMessagePanel(client);
     BuildMenus();
-    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height() + Navigation->ToolBar->sizeHint().height());
+    RecallSettings();
 
     FormCreate(Arguments);
 }
@@ -152,7 +161,8 @@ void TViewForm::BuildViewer()
     Viewer->SetDefFontName(u"Times New Roman");
     Viewer->SetDefOverLinkColor(clFuchsia);
     Viewer->SetDefPreFontName(u"Courier New");
-    Viewer->SetHistoryMaxCount(6);
+    // Every page shown stays in the history, for back and forward (the original kept six and had no way back).
+    Viewer->SetHistoryMaxCount(std::numeric_limits<int>::max());
     Viewer->SetImageCacheCount(6);
     Viewer->SetNoSelect(false);
     Viewer->OnHotSpotClick = [this](THtmlViewer& Sender, const u16& SRC, bool& Handled) {
@@ -182,6 +192,8 @@ void TViewForm::BuildStatusBar(QWidget* Client)
 
     FStatusCaption = new QLabel(StatusPanel);
     FStatusCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A long link under the pointer is cut at the bar's end; its text would otherwise widen the window.
+    FStatusCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(FStatusCaption, 1);
 
     ProgressBar = new QProgressBar(StatusPanel);
@@ -231,14 +243,18 @@ void TViewForm::BuildMenus()
 
     FileMenuItem = menuBar()->addMenu(QStringLiteral("文件"));
     OpenMenuItem = item(FileMenuItem, QStringLiteral("打开..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    RecentMenuItem = FileMenuItem->addMenu(QStringLiteral("最近打开的文件"));
+    connect(RecentMenuItem, &QMenu::aboutToShow, this, [this] { guarded(*FMessages, [this] { RecentMenuAboutToShow(); }); });
     FileMenuItem->addSeparator();
     CloseMenuItem = item(FileMenuItem, QStringLiteral("最近"));
     FileMenuItem->addSeparator();
     ExportAsHTMLFilesMenuItem = item(FileMenuItem, QStringLiteral("导出为HTML..."));
+    PrintMenuItem = item(FileMenuItem, QStringLiteral("打印..."), QKeySequence(Qt::CTRL | Qt::Key_P));
     FileMenuItem->addSeparator();
     ExitMenuItem = item(FileMenuItem, QStringLiteral("退出"), QKeySequence(Qt::ALT | Qt::Key_F4));
     handle(OpenMenuItem, &TViewForm::OpenMenuItemClick);
     handle(CloseMenuItem, &TViewForm::CloseMenuItemClick);
+    handle(PrintMenuItem, &TViewForm::PrintMenuItemClick);
     connect(ExitMenuItem, &QAction::triggered, this, &QWidget::close);
 
     EditMenuItem = menuBar()->addMenu(QStringLiteral("编辑"));
@@ -258,6 +274,9 @@ void TViewForm::BuildMenus()
     OptionMenuItem->addSeparator();
     FontZoomInMenuItem = item(OptionMenuItem, QStringLiteral("字体放大"));
     FontZoomOutMenuItem = item(OptionMenuItem, QStringLiteral("字体缩小"));
+    OptionMenuItem->addSeparator();
+    DarkModeMenuItem = item(OptionMenuItem, QStringLiteral("夜间模式"));
+    DarkModeMenuItem->setCheckable(true);
 
     HelpMenuItem = menuBar()->addMenu(QStringLiteral("帮助"));
     AboutMenuItem = item(HelpMenuItem, QStringLiteral("关于"));
@@ -304,6 +323,7 @@ void TViewForm::FormCreate(const QStringList& Arguments)
 
 void TViewForm::FormDestroy()
 {
+    RememberWindow();
     guarded(*FMessages, [&] { CloseDocument(); });
 }
 
@@ -349,6 +369,9 @@ void TViewForm::OpenDocument(const QString& Path)
     }
     ReadHelpSystemFile();
     ShowStartPage();
+    Navigation->DocumentOpened();
+    FSettings->AddRecentFile(DocumentPath);
+    ReturnToPlace();
 }
 
 bool TViewForm::ExtractDocument()
@@ -414,12 +437,14 @@ void TViewForm::CloseDocument()
             Form->SubFolder.clear();
             Form->FHelpSystem = {};
             Form->PickedImage.reset();
+            Form->Navigation->DocumentClosed();
             if (!Form->TempFolder.isEmpty()) {
                 DeleteFolderTree(Form->TempFolder);
                 Form->TempFolder.clear();
             }
         }
     } endSession{this};
+    RememberPlace();
     SetStatusText(QString());
     Viewer->ClearView();
     RestoreViewerDefaults();

@@ -8,9 +8,10 @@
 
 #include "app/Dialogs.h"
 #include "app/Extractor.h"
-#include "app/HelpSystemFile.h"
+#include "helpfile/HelpSystemFile.h"
 #include "app/Messages.h"
 #include "app/PictureSaving.h"
+#include "app/Settings.h"
 #include "app/TempFolder.h"
 #include "common/Colors.h"
 #include "platform/Bitmap.h"
@@ -31,6 +32,7 @@ class QProgressBar;
 namespace lantern {
 
 class TFindDialog;
+class TNavigation;
 
 inline constexpr char16_t AppTitle[] = u"Lantern";
 
@@ -54,8 +56,10 @@ struct TViewFormEnvironment {
     std::unique_ptr<TMessages> Messages; // none: modal boxes over the window
     std::unique_ptr<TDialogs> Dialogs;   // none: the real dialogs over the window
     std::function<void(const QString&)> OpenExternal = OpenWithSystemHandler; // mail and web links
+    QString SettingsFile; // what the window remembers between runs; empty: it remembers nothing
 
-    // The running program's folder, then the system's extractor folder, and the system's temporary folder.
+    // The running program's folder, then the system's extractor folder, the system's temporary folder and the
+    // user's settings file.
     static TViewFormEnvironment Default();
 };
 
@@ -89,6 +93,8 @@ public:
     void FontZoomInMenuItemClick();
     void FontZoomOutMenuItemClick();
     void FontZoomResetClick();
+    // Options > 夜间模式: pages light on dark, from the item's check mark.
+    void DarkModeMenuItemClick();
     // True when the key was a zoom key and has been handled.
     bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
     // True when the turn of the wheel over the page zoomed (Ctrl held) instead of scrolling.
@@ -96,6 +102,11 @@ public:
     void AboutMenuItemClick();
     // Export of the unpacked files (ExportFiles.cpp)
     void ExportAsHTMLFilesMenuItemClick();
+    // Printing the page on show, on paper or into a PDF file (Printing.cpp)
+    void PrintMenuItemClick();
+    // File > 最近打开的文件, filled as it opens; a file no longer there is said so and dropped (Remembering.cpp)
+    void RecentMenuAboutToShow();
+    void OpenRecentFile(const QString& Path);
     // The picture menu and saving pictures (PictureSaving.cpp)
     void ViewerRightClick(THtmlViewer& Sender, const TRightClickParameters& Parameters);
     void CopyImageMenuItemClick();
@@ -112,6 +123,9 @@ public:
     void FindDialogFind();
     void CopyMenuItemClick();
     void SelectAllMenuItemClick();
+
+    // Hands a mail or web address to the desktop, as the window's link routing does.
+    void OpenWebLink(const QString& Link) { FOpenExternal(Link); }
 
     TMessages& Messages() { return *FMessages; }
     TDialogs& Dialogs() { return *FDialogs; }
@@ -145,11 +159,14 @@ public:
     QLabel* Panel2 = nullptr;
     QMenu* PopupMenu = nullptr;
     TFindDialog* FindDialog = nullptr; // made at the first Edit > Find
+    TNavigation* Navigation = nullptr; // side pane, toolbar, back and forward (Navigation.cpp)
 
     QMenu* FileMenuItem = nullptr;
     QAction* OpenMenuItem = nullptr;
+    QMenu* RecentMenuItem = nullptr;
     QAction* CloseMenuItem = nullptr;
     QAction* ExportAsHTMLFilesMenuItem = nullptr;
+    QAction* PrintMenuItem = nullptr;
     QAction* ExitMenuItem = nullptr;
     QMenu* EditMenuItem = nullptr;
     QAction* FindMenuItem = nullptr;
@@ -161,6 +178,7 @@ public:
     QAction* HotSpotColorMenuItem = nullptr;
     QAction* FontZoomInMenuItem = nullptr;
     QAction* FontZoomOutMenuItem = nullptr;
+    QAction* DarkModeMenuItem = nullptr; // checkable
     QMenu* HelpMenuItem = nullptr;
     QAction* AboutMenuItem = nullptr;
     QAction* CopyImageMenuItem = nullptr;
@@ -187,6 +205,12 @@ private:
     void RestoreViewerDefaults();
     void ToggleOutline(const u16& Key);
     void FollowPageOnShow();
+    // What is remembered between runs (Remembering.cpp): read at start, written as it changes or at the end.
+    void RecallSettings();
+    void RememberWindow();
+    void RememberOptions();
+    void RememberPlace();
+    void ReturnToPlace();
 
     TExtractor FExtractor;
     QString FTempBase;
@@ -194,6 +218,7 @@ private:
     TTempNumberSource FTempNumbers;
     std::unique_ptr<TMessages> FMessages;
     std::unique_ptr<TDialogs> FDialogs;
+    std::unique_ptr<TSettings> FSettings;
     QLabel* FStatusCaption = nullptr;
     std::function<void(const QString&)> FOpenExternal;
     QString FProgram; // the extractor that passed the installation check of the open in progress

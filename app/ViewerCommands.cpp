@@ -1,6 +1,6 @@
 // The window's Options and Help commands and the zoom keys. Each display option
 // changes one of the viewer's defaults and reloads the page on show; a close restores the start-up defaults,
-// so a choice lasts until the document is closed.
+// so a choice lasts until the document is closed. Each choice is also remembered for the next run's start.
 #include "app/ViewForm.h"
 
 #include "app/Guard.h"
@@ -21,6 +21,7 @@ void TViewForm::ConnectCommands()
     Handle(HotSpotColorMenuItem, &TViewForm::HotSpotColorMenuItemClick);
     Handle(FontZoomInMenuItem, &TViewForm::FontZoomInMenuItemClick);
     Handle(FontZoomOutMenuItem, &TViewForm::FontZoomOutMenuItemClick);
+    Handle(DarkModeMenuItem, &TViewForm::DarkModeMenuItemClick);
     Handle(AboutMenuItem, &TViewForm::AboutMenuItemClick);
     Viewer->installEventFilter(this);
     Handle(ExportAsHTMLFilesMenuItem, &TViewForm::ExportAsHTMLFilesMenuItemClick);
@@ -45,6 +46,7 @@ void TViewForm::DefaultFontMenuItemClick()
     Viewer->SetDefFontName(chosen->Name);
     Viewer->SetDefFontSize(chosen->Size);
     Viewer->SetDefFontColor(chosen->FontColor);
+    RememberOptions();
     Viewer->RefreshDocument();
 }
 
@@ -52,6 +54,7 @@ void TViewForm::BackgroundColorMenuItemClick()
 {
     if (const std::optional<Color> chosen = FDialogs->ChooseColor(Viewer->DefBackground())) {
         Viewer->SetDefBackground(*chosen);
+        RememberOptions();
         Viewer->RefreshDocument();
     }
 }
@@ -60,6 +63,7 @@ void TViewForm::HotSpotColorMenuItemClick()
 {
     if (const std::optional<Color> chosen = FDialogs->ChooseColor(Viewer->DefHotSpotColor())) {
         Viewer->SetDefHotSpotColor(*chosen);
+        RememberOptions();
         Viewer->RefreshDocument();
     }
 }
@@ -68,12 +72,14 @@ void TViewForm::HotSpotColorMenuItemClick()
 void TViewForm::FontZoomInMenuItemClick()
 {
     Viewer->SetDefFontSize(Viewer->DefFontSize() + 1);
+    RememberOptions();
     Viewer->RefreshDocument();
 }
 
 void TViewForm::FontZoomOutMenuItemClick()
 {
     Viewer->SetDefFontSize(Viewer->DefFontSize() - 1);
+    RememberOptions();
     Viewer->RefreshDocument();
 }
 
@@ -81,6 +87,7 @@ void TViewForm::FontZoomOutMenuItemClick()
 void TViewForm::FontZoomResetClick()
 {
     Viewer->SetDefFontSize(SavedFontSize);
+    RememberOptions();
     Viewer->RefreshDocument();
 }
 
@@ -131,6 +138,13 @@ bool TViewForm::eventFilter(QObject* Watched, QEvent* Event)
             return true;
     }
     return QMainWindow::eventFilter(Watched, Event);
+}
+
+// Not one of the defaults a close restores: the reader's way of reading stays with the window.
+void TViewForm::DarkModeMenuItemClick()
+{
+    Viewer->SetDarkMode(DarkModeMenuItem->isChecked());
+    RememberOptions();
 }
 
 // ---- Help

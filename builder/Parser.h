@@ -79,6 +79,11 @@ public:
 
     // More A tags with an HREF than this take no keyboard focus places.
     static constexpr int MaxFocusLinks = 400;
+    // Elements nest at most this deep, and tables at most MaxTableDepth deep: past that a start tag opens no new
+    // element and what follows it joins the deepest one open, as browsers do, so that every later stage walks a
+    // tree of bounded depth.
+    static constexpr int MaxNestingDepth = 512;
+    static constexpr int MaxTableDepth = 10;
 
 private:
     // --- ParserBody.cpp: entry points and the body
@@ -179,6 +184,8 @@ private:
     void StartForm(const TAttributeList& attributes);
 
     // --- common steps (ParserBody.cpp)
+    // Whether a start tag just read may open its element (see MaxNestingDepth).
+    bool RoomToOpen(THtmlSymbol start) const;
     TProperties& Top() const;
     // The HTML element, the parent of everything on the page, goes on the stack at the first element or text of
     // the page, so that the sheets its head declares style it (with the attributes of its tag, when one came).

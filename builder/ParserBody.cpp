@@ -26,6 +26,7 @@ THtmlParser::THtmlParser(TBuffer& buffer, ThtDocument& document, TParserHost hos
     ProgressBase = Host.ProgressBase;
     CodePageInForce = [this] { return Top().CodePage; };
     OnRegisterId = [this](const u16& id, int sourcePos) { Doc.AddCharAnchor(id, sourcePos); };
+    MayOpen = [this](THtmlSymbol start) { return RoomToOpen(start); };
     ShareSourcePos(Doc.PropStack.SourcePos);
 }
 
@@ -141,6 +142,18 @@ void THtmlParser::Finish()
 
 // ---------------------------------------------------------------------------------------------------------------
 // Common steps
+
+// Every element open has its set on the property stack, and every handler that reads content inside itself
+// runs for an element whose set is there: the stack's depth bounds the builder's own recursion as well as the
+// depth of the tree it builds.
+bool THtmlParser::RoomToOpen(THtmlSymbol start) const
+{
+    if (!NestingSymbols.Has(start))
+        return true;
+    if (start == symTable && FTableDepth >= MaxTableDepth)
+        return false;
+    return Doc.PropStack.Count() < MaxNestingDepth;
+}
 
 TProperties& THtmlParser::Top() const { return Doc.PropStack.TopProperties(); }
 

@@ -88,6 +88,9 @@ void THtmlParser::ReadOptions(TOptionsFormControlObj& control)
 // Leaves the character after the end tag current.
 void THtmlParser::ReadTextareaContent(TTextAreaFormControlObj& control)
 {
+    // The content is raw text up to the end tag: comments and declarations in it are its text.
+    const bool raw = RawMode;
+    RawMode = true;
     u16 line;
     for (;;) {
         ReadTextAreaSymbol();
@@ -100,6 +103,7 @@ void THtmlParser::ReadTextareaContent(TTextAreaFormControlObj& control)
             line += Token().AsString();
         }
     }
+    RawMode = raw;
     while (LCh() != u'>' && LCh() != 0)
         AdvanceChar();
     if (LCh() == u'>')

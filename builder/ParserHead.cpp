@@ -16,13 +16,6 @@ namespace lantern {
 
 namespace {
 
-const u16& ValueOf(const TAttributeList& attributes, THtmlSymbol symbol)
-{
-    static const u16 none;
-    const TAttribute* a = attributes.Find(symbol);
-    return a ? a->Value : none;
-}
-
 u16 FolderOf(u16v path)
 {
     const std::size_t end = path.find_last_of(u"/\\");
@@ -60,9 +53,9 @@ void THtmlParser::ParseBase()
 void THtmlParser::ParseMeta()
 {
     const TAttributeList& a = Attributes();
-    u16 httpEquiv = ValueOf(a, symHttpEquiv);
-    const u16 name = ValueOf(a, symName);
-    u16 content = ValueOf(a, symContent);
+    u16 httpEquiv = a.ValueOf(symHttpEquiv);
+    const u16 name = a.ValueOf(symName);
+    u16 content = a.ValueOf(symContent);
     if (!a.Find(symContent))
         if (const TAttribute* charset = a.Find(symCharset)) {
             httpEquiv = u"content-type";
@@ -91,9 +84,9 @@ bool THtmlParser::SwitchCharset(u16v name)
 void THtmlParser::ParseLink()
 {
     const TAttributeList& a = Attributes();
-    const u16 href = ValueOf(a, symHref);
-    const u16 rel = ValueOf(a, symRel);
-    const u16 rev = ValueOf(a, symRev);
+    const u16 href = a.ValueOf(symHref);
+    const u16 rel = a.ValueOf(symRel);
+    const u16 rev = a.ValueOf(symRev);
     const TAttribute* media = a.Find(symMedia);
     const bool forScreen = !media || MatchesMedia(media->Value, Doc.Styles->View);
     if (SameTextAscii(rel, u"stylesheet") && forScreen && a.Find(symHref))
@@ -191,8 +184,8 @@ void THtmlParser::ParseScript()
     for (ReadScriptSymbol(); Sy() != symEndScript && Sy() != symEndOfFile; ReadScriptSymbol())
         script += Sy() == symLineEnd ? u16(u"\r\n") : Token().AsString();
     RawMode = false;
-    const u16& type = attributes.Find(symType) ? ValueOf(attributes, symType) : ValueOf(attributes, symLanguage);
-    Host.OnScript(ValueOf(attributes, symName), type, ValueOf(attributes, symSrc), script);
+    const u16& type = attributes.Find(symType) ? attributes.ValueOf(symType) : attributes.ValueOf(symLanguage);
+    Host.OnScript(attributes.ValueOf(symName), type, attributes.ValueOf(symSrc), script);
 }
 
 void THtmlParser::ParseBackgroundSound()

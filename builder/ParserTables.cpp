@@ -20,8 +20,6 @@ namespace lantern {
 
 namespace {
 
-constexpr int MaxTableDepth = 10;
-
 enum class RowKind : std::uint8_t { Head, Body, Foot };
 
 // VALIGN of a row or a cell.
@@ -113,11 +111,8 @@ struct THtmlParser::TTableState {
 
 void THtmlParser::ParseTable()
 {
-    // 1. Deeper tables are read as content of the enclosing cell.
-    if (FTableDepth >= MaxTableDepth) {
-        NextSymbol();
-        return;
-    }
+    // 1. A TABLE too deep to open was read as an unknown tag (RoomToOpen): its rows and cells are the enclosing
+    // table's.
     ++FTableDepth;
     // 2.
     CloseOpenLink();

@@ -75,6 +75,14 @@ inline constexpr TSymbolSet CellTerminators = {
     symEndTable, symTd, symEndTd, symTr, symEndTr, symTh, symEndTh, symCaption, symEndCaption, symCol, symColgroup,
     symThead, symTbody, symTfoot, symEndThead, symEndTbody, symEndTfoot};
 
+// The start tags that leave their element open after them: what nesting too deep refuses.
+inline constexpr TSymbolSet NestingSymbols = {
+    symP, symB, symI, symH, symEm, symStrong, symU, symCite, symVar, symTt, symCode, symKbd, symSamp, symOl, symLi,
+    symUl, symDir, symMenu, symDl, symDd, symDt, symAddress, symBlockquote, symPre, symCenter, symA, symTable, symTd,
+    symTr, symTh, symCaption, symFieldset, symLegend, symForm, symFont, symBasefont, symSub, symSup, symBig,
+    symSmall, symDiv, symS, symStrike, symSpan, symLabel, symThead, symTbody, symTfoot, symHeader, symNav,
+    symArticle, symAside, symFooter, symHgroup, symMark};
+
 // The inline phrase elements: a push or a pop and a change of font, nothing else.
 inline constexpr TSymbolSet PhraseSymbols = {symB,  symI,    symEm,   symStrong, symU,    symCite,
                                              symVar, symS,   symStrike, symMark, symTt,   symCode,

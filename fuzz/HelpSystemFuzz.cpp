@@ -2,7 +2,7 @@
 // inside it and the default topic comes out as a path inside the unpacked folder or not at all. The same bytes,
 // read as a topic name of their own, reach the path rules without the record framing, and check the UTF-8 test
 // that decides how an undeclared page is read: what it accepts comes back unchanged through UTF-8.
-#include "app/HelpSystemFile.h"
+#include "helpfile/HelpSystemFile.h"
 #include "markup/CodePages.h"
 
 #include <cstddef>

@@ -57,7 +57,7 @@ bool TBlock::KeptForNextPage(const Rect& clip)
         doc.SkipNextDraw = true;
         return true;
     }
-    if (AvoidBreakInside && PaintTop > pageTop && PaintTop + VisibleHeight > doc.PageCutY &&
+    if (AvoidBreakInside && doc.PrintCutRule == TPageCutRule::KeepWhole && PaintTop > pageTop && PaintTop + VisibleHeight > doc.PageCutY &&
         VisibleHeight - Margin(piMarginTop) < pageHeight) {
         doc.PageCutY = std::min(doc.PageCutY, top);
         return true;
@@ -171,7 +171,7 @@ void PaintBackgroundBand(platform::PaintCanvas& canvas, const Rect& band, const 
                          const platform::Bitmap& tile, const TBackgroundPlacement& placement)
 {
     if (color != clNone)
-        canvas.FillRect(band, color);
+        canvas.FillRect(band, color, ColorRole::Ground);
     if (tile.IsEmpty())
         return;
     // Tile positions come in the padding box's own coordinates.
@@ -210,6 +210,9 @@ int TBlockLI::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentMana
         return result;
     const int baseline = FirstBaseline - Document->ViewTop;
     if (baseline < clip.top - 50 || baseline > clip.bottom + 50)
+        return result;
+    // Printing: the marker goes on the page its first line goes on.
+    if (Document->Printing && (baseline <= clip.top || FirstBaseline > Document->PageCutY))
         return result;
     PaintMarker(canvas, PlacedX(x, xRef) + ContentOffset, baseline);
     return result;

@@ -313,7 +313,7 @@ void PaintInlineBorder(const BorderRec& piece, platform::PaintCanvas& canvas, in
         sides.Styles[2] = 0;
     const Color background = static_cast<Color>(BoxValue(box, piBackgroundColor));
     if (background != clNone)
-        canvas.FillRect(content, background);
+        canvas.FillRect(content, background, ColorRole::Ground);
     const Rect border{content.left - BoxValue(box, piBorderLeftWidth), content.top - BoxValue(box, piBorderTopWidth),
                       content.right + BoxValue(box, piBorderRightWidth),
                       content.bottom + BoxValue(box, piBorderBottomWidth)};

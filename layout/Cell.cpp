@@ -166,13 +166,17 @@ void TCellBasic::RegisterPositions()
 
 void TCellBasic::MeasureWidths(platform::Canvas& canvas, int& minWidth, int& maxWidth)
 {
-    minWidth = maxWidth = 0;
-    for (const auto& s : Sections) {
-        int mn = 0, mx = 0;
-        s->MeasureWidths(canvas, mn, mx);
-        minWidth = std::max(minWidth, mn);
-        maxWidth = std::max(maxWidth, mx);
+    if (measured_.Pass != Document->LayoutPass) {
+        measured_ = {Document->LayoutPass, 0, 0};
+        for (const auto& s : Sections) {
+            int mn = 0, mx = 0;
+            s->MeasureWidths(canvas, mn, mx);
+            measured_.Min = std::max(measured_.Min, mn);
+            measured_.Max = std::max(measured_.Max, mx);
+        }
     }
+    minWidth = measured_.Min;
+    maxWidth = measured_.Max;
 }
 
 TCell::TCell(ThtDocument& document, u16v openingTag)

@@ -33,7 +33,9 @@ public:
     // 8.
     virtual THitKinds HitLink(platform::Canvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& target,
                               TFormControlObj*& control, u16& title);
-    // 9. The largest minimum and the largest maximum over the sections.
+    // 9. The largest minimum and the largest maximum over the sections. Every block around the cell asks again
+    // while a layout pass runs, and nothing the answer depends on changes until the next pass: it is measured once
+    // per pass, so nested blocks cost time linear in their depth.
     virtual void MeasureWidths(platform::Canvas& canvas, int& minWidth, int& maxWidth);
 
     bool HitObject(int x, int y, TFloatingObj*& object, int& objectX, int& objectY);
@@ -57,6 +59,14 @@ public:
 
     // After a layout: every section paints in document order.
     void OrderForPaint();
+
+private:
+    struct TMeasured {
+        int Pass = -1; // the document's layout pass that measured them
+        int Min = 0;
+        int Max = 0;
+    };
+    TMeasured measured_;
 };
 
 // How far outside the clip rectangle a section may still paint into it: inline borders and list markers reach

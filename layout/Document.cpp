@@ -9,6 +9,8 @@
 #include "platform/Canvas.h"
 
 #include <algorithm>
+#include <climits>
+#include <limits>
 
 namespace lantern {
 
@@ -78,6 +80,54 @@ void ThtDocument::AssignTabOrders()
     TabOrderList.clear();
 }
 
+std::vector<TFocusStop> ThtDocument::FocusStops() const
+{
+    struct TPlaced {
+        TFocusStop Stop;
+        int TabIndex;
+        int SourcePos;
+    };
+    std::vector<TPlaced> links, controls;
+    if (!NoTabLink && !TooManyLinks) {
+        int lastId = NoLinkFocus;
+        for (TFontObj* run : LinkList) {
+            const TUrlTarget& link = run->LinkTarget;
+            if (link.LinkId == lastId)
+                continue;
+            lastId = link.LinkId;
+            if (run->Section && !run->Section->Lines.empty())
+                links.push_back({{run, nullptr}, link.TabIndex, link.FirstPos});
+        }
+    }
+    for (const auto& control : FormControls) {
+        const TFormWidget* widget = control->PlatformControl();
+        if (widget && !control->IsHiddenField() && !control->Disabled && widget->TabStop())
+            controls.push_back({{nullptr, control.get()}, control->TabIndex, control->SourcePos});
+    }
+    // Both lists stand in document order; merged by where their tags stand, a link first on a tie.
+    std::vector<TPlaced> all(links.size() + controls.size());
+    std::merge(links.begin(), links.end(), controls.begin(), controls.end(), all.begin(),
+               [](const TPlaced& a, const TPlaced& b) { return a.SourcePos < b.SourcePos; });
+    auto order = [](const TPlaced& p) { return p.TabIndex > 0 ? p.TabIndex : INT_MAX; };
+    std::stable_sort(all.begin(), all.end(), [&](const TPlaced& a, const TPlaced& b) { return order(a) < order(b); });
+    std::vector<TFocusStop> stops;
+    stops.reserve(all.size());
+    for (const TPlaced& p : all)
+        stops.push_back(p.Stop);
+    return stops;
+}
+
+TFontObj* ThtDocument::ShowLinkFocus(int linkId)
+{
+    TFontObj* first = nullptr;
+    for (TFontObj* run : LinkList) {
+        run->Focused = linkId != NoLinkFocus && run->LinkTarget.LinkId == linkId;
+        if (run->Focused && !first)
+            first = run;
+    }
+    return first;
+}
+
 void ThtDocument::HideUnplacedControls(const Rect& clip)
 {
     const int bottom = std::max(ViewHeight, clip.bottom);
@@ -135,6 +185,8 @@ int ThtDocument::PaintDocument(platform::PaintCanvas& canvas, const Rect& clip, 
 {
     // 1. Only what this paint draws moves on at the next tick.
     PageCutY = ViewTop + clip.bottom;
+    if (Printing)
+        PageCutY = std::min(PageCutY, PrintPageEnd);
     SkipNextDraw = false;
     SwitchAnimationTimer(false);
     ForgetAnimationsIn(clip);
@@ -144,13 +196,28 @@ int ThtDocument::PaintDocument(platform::PaintCanvas& canvas, const Rect& clip, 
         control->Placed = false;
     const int bottom = TCell::PaintCell(canvas, clip, clipWidth, x, y, xRef, yRef);
     for (const TImageRec& r : DeferredDraws)
-        r.Object->Draw(canvas, r.X, *r.Run, r.Y, r.Y);
+        if (!Printing || FloatOnPrintedPage(r, clip))
+            r.Object->Draw(canvas, r.X, *r.Run, r.Y, r.Y);
     // 4., 5.
     if (ViewTopChanged && !PaintControls)
         HideUnplacedControls(clip);
     ViewTopChanged = false;
     SwitchAnimationTimer(!IsPrintCopy && Animates());
     return bottom;
+}
+
+bool ThtDocument::FloatOnPrintedPage(const TImageRec& r, const Rect& clip)
+{
+    const int pageTop = ViewTop + clip.top;
+    const int top = r.Y + ViewTop;
+    const int height = r.Object->Height;
+    if (top + height <= pageTop)
+        return false;
+    if (PrintCutRule == TPageCutRule::KeepWhole && height < clip.Height() && top > pageTop && top + height > PageCutY) {
+        PageCutY = std::min(PageCutY, top);
+        return false;
+    }
+    return top < PageCutY;
 }
 
 void ThtDocument::SetViewTop(int y)
@@ -251,6 +318,8 @@ void ThtDocument::ClearDocument()
     }
     BackgroundImageName.clear();
     SelStart = SelEnd = 0;
+    Marks.clear();
+    CurrentMark = -1;
     DeferredDraws.clear();
     ForgetLinkRuns();
     ForgetImages();
@@ -298,6 +367,26 @@ u16 ThtDocument::SelectionText()
     CopySelection();
     CurrentSink = nullptr;
     return sink.Text();
+}
+
+TDocumentText ThtDocument::DocumentText()
+{
+    TDocumentTextSink sink;
+    struct RestoreSelection {
+        ThtDocument& Doc;
+        int Start, End;
+        ~RestoreSelection()
+        {
+            Doc.SelStart = Start;
+            Doc.SelEnd = End;
+            Doc.CurrentSink = nullptr;
+        }
+    } restore{*this, SelStart, SelEnd};
+    SelStart = 0;
+    SelEnd = std::numeric_limits<int>::max();
+    CurrentSink = &sink;
+    CopySelection();
+    return sink.Take();
 }
 
 } // namespace lantern

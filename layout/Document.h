@@ -24,7 +24,9 @@
 #include "style/Properties.h"
 #include "style/StyleList.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -38,11 +40,29 @@ class TGIFImage;
 class TImageObj;
 class TMapItem;
 
+// Marked text is drawn black on these; the selection drawn over a mark wins.
+inline constexpr Color MarkColor = MakeColor(0xFF, 0xFF, 0x00);
+inline constexpr Color CurrentMarkColor = MakeColor(0xFF, 0x96, 0x32);
+
+// Printing: what the cut of a page may not go through. Lines, table rows, floats and blocks that ask for it are
+// kept whole where they fit on a page; where that would leave the page nearly empty, only lines are; where even
+// that fails, nothing is, and what the cut goes through prints on both pages, cut by each.
+enum class TPageCutRule : std::uint8_t { KeepWhole, KeepLines, Free };
+
 // A float met while its line painted: drawn after all sections, above the text of its cell.
 struct TImageRec {
     TFloatingObj* Object;
     const TFontObj* Run;
     int X, Y; // screen coordinates of its top left corner
+};
+
+// No link has the keyboard focus: link ids count from 0.
+inline constexpr int NoLinkFocus = -1;
+
+// A place the keyboard focus stops at: a link, by its first run, or a form control.
+struct TFocusStop {
+    TFontObj* Link = nullptr;
+    TFormControlObj* Control = nullptr;
 };
 
 class ThtDocument : public TCell {
@@ -83,6 +103,8 @@ public:
     // Characters a copy of the selection takes; 0 without a selection.
     int SelectionLength();
     u16 SelectionText();
+    // The text of every section, read as a selection of the whole page is read.
+    TDocumentText DocumentText();
 
     // --- style
     bool Quirks;
@@ -108,6 +130,10 @@ public:
     int ViewTop = 0;
     bool ViewTopChanged = false;
     int PageCutY = 0;
+    // Printing: the lowest a paint lets the page being printed reach (document Y). An earlier paint of the same
+    // page found its cut there, so what would cross it is left for the next page from the start.
+    int PrintPageEnd = std::numeric_limits<int>::max();
+    TPageCutRule PrintCutRule = TPageCutRule::KeepWhole;
     std::vector<TImageRec> DeferredDraws; // emptied by every paint
     bool SkipNextDraw = false; // set by a page break before a block: the block waits for the next page
 
@@ -115,6 +141,10 @@ public:
     int SelStart = 0;
     int SelEnd = 0;
     SelTextCount* CurrentSink = nullptr; // while the selection is copied
+    // Ranges painted on a colour of their own beside the selection (the hits of a search), sorted and apart; the
+    // current one stands out. A new page has none.
+    std::vector<TDocRange> Marks;
+    int CurrentMark = -1;
 
     // --- ids, positions and links
     TIDObjectList IdTable;
@@ -156,6 +186,15 @@ public:
     TImageObj* HoveredImage = nullptr;
     std::function<bool()> LeftButtonDown; // the pointer's button, for the pressed state of a hovered picture
 
+    // --- keyboard focus
+    // The places Tab goes through, in order: those with a TABINDEX first, by index and then as they stand in the
+    // page, then the others as they stand. Links count unless links take no focus here (NoTabLink, TooManyLinks)
+    // or they were not laid out; controls unless hidden, disabled or out of the tab order.
+    std::vector<TFocusStop> FocusStops() const;
+    // The runs of the link with this id are drawn with the focus (NoLinkFocus: no link's are); returns its first
+    // run, or null.
+    TFontObj* ShowLinkFocus(int linkId);
+
     // --- forms: the document owns its forms and every control; sections and forms borrow the controls
     TFreeList<ThtmlForm> Forms;
     TFreeList<TFormControlObj> FormControls;
@@ -190,6 +229,10 @@ public:
     std::function<void(const Rect&)> InvalidateRect;
 
 private:
+    // Printing: whether a float belongs on the page being painted. One the cut would split starts the next page
+    // (moving the cut up to it) unless it starts this page, could never fit on one or the rule lets it be cut;
+    // one that ended on an earlier page was printed there.
+    bool FloatOnPrintedPage(const TImageRec& r, const Rect& clip);
     void ForgetLinkRuns();
     void ForgetForms();
     void AssignTabOrders();

@@ -18,12 +18,6 @@ namespace {
 // The frame a platform edit or list draws around its client area, both sides together.
 constexpr int FrameWidth = 4;
 
-u16 AttributeValue(const TAttributeList& attributes, THtmlSymbol symbol)
-{
-    const TAttribute* a = attributes.Find(symbol);
-    return a ? a->Value : u16();
-}
-
 bool SameValue(u16v a, u16v b) { return LowerUnits(a) == LowerUnits(b); }
 
 u16 Pair(const u16& name, u16v value)
@@ -47,19 +41,20 @@ TFormControlObj::TFormControlObj(ThtDocument& document, ThtmlForm* form, const T
     if (!Form)
         Form = &document.ImplicitForm();
     // 2.
-    Title = AttributeValue(attributes, symTitle);
-    Name = AttributeValue(attributes, symName);
-    Value = AttributeValue(attributes, symValue);
-    OnClickText = AttributeValue(attributes, symOnclick);
-    Id = AttributeValue(attributes, symId);
-    OnFocusText = AttributeValue(attributes, symOnfocus);
-    OnBlurText = AttributeValue(attributes, symOnblur);
-    OnChangeText = AttributeValue(attributes, symOnchange);
+    Title = attributes.ValueOf(symTitle);
+    Name = attributes.ValueOf(symName);
+    Value = attributes.ValueOf(symValue);
+    OnClickText = attributes.ValueOf(symOnclick);
+    Id = attributes.ValueOf(symId);
+    OnFocusText = attributes.ValueOf(symOnfocus);
+    OnBlurText = attributes.ValueOf(symOnblur);
+    OnChangeText = attributes.ValueOf(symOnchange);
     if (const TAttribute* disabled = attributes.Find(symDisabled))
         Disabled = !SameTextAscii(disabled->Value, u"no") && disabled->Value != u"0";
     ReadOnly = attributes.Find(symReadonly) != nullptr;
     CodePage = properties.CodePage;
     if (const TAttribute* tab = attributes.Find(symTabindex); tab && tab->IntValue >= 1) {
+        TabIndex = tab->IntValue;
         // Equal TABINDEX values keep their document order.
         char key[32];
         std::snprintf(key, sizeof key, "%.5d%.3d", tab->IntValue, int(document.TabOrderList.size()));

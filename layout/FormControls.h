@@ -81,6 +81,7 @@ public:
     int HSpaceL = 0, HSpaceR = 0;
     int VSpaceT = 1, VSpaceB = 1;
     int BorderTop = 0, BorderBottom = 0;
+    int BorderSerial = 0; // the serial of the element set whose inline border frames the control; 0: none
     int StyleHeight = 0; // 0: the widget's natural height
     int StyleWidth = 0;  // pixels, or a percentage when PercentWidth
     bool PercentWidth = false;
@@ -95,6 +96,8 @@ public:
     int CodePage = 0;
     bool Disabled = false;
     bool ReadOnly = false;
+    int TabIndex = 0;    // TABINDEX, 0 when absent
+    int SourcePos = -1;  // of its tag: places it among the page's links in the order Tab takes
     Color BackColor = clNone;
     u16 OnBlurText, OnChangeText, OnClickText, OnFocusText;
     bool Active = false;

@@ -122,10 +122,13 @@ TFormControlObj& PlaceFormControl(TSection& section, THtmlSymbol symbol, ThtDocu
     } else {
         control = &MakeInput(section, document, form, properties, position, attributes, placed);
     }
+    control->SourcePos = position;
     if (!placed)
         section.PlaceControl(*control, position);
-    if (properties.HasAnyBorderStyle())
+    if (properties.HasAnyBorderStyle()) {
         OpenInlineBorder(document, position, properties);
+        control->BorderSerial = properties.SerialNumber;
+    }
     return *control;
 }
 

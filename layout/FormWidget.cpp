@@ -120,7 +120,7 @@ void TPlainWidget::PaintTo(platform::PaintCanvas& canvas, int x, int y) const
     switch (Kind) {
     case TWidgetKind::FocusButton: return;
     case TWidgetKind::CheckBox: {
-        canvas.FillRect(box, 0xFFFFFF);
+        canvas.FillRect(box, 0xFFFFFF, ColorRole::Ground);
         canvas.SetPen(FrameColor);
         canvas.SetBrushClear();
         canvas.Rectangle(box);
@@ -136,7 +136,7 @@ void TPlainWidget::PaintTo(platform::PaintCanvas& canvas, int x, int y) const
     }
     case TWidgetKind::RadioButton: {
         canvas.SetPen(FrameColor);
-        canvas.SetBrush(Enabled ? 0xFFFFFF : FaceColor);
+        canvas.SetBrush(Enabled ? 0xFFFFFF : FaceColor, ColorRole::Ground);
         canvas.Ellipse(box);
         if (FChecked) {
             const int cx = x + FWidth / 2, cy = y + FHeight / 2;
@@ -146,7 +146,7 @@ void TPlainWidget::PaintTo(platform::PaintCanvas& canvas, int x, int y) const
         return;
     }
     case TWidgetKind::Button: {
-        canvas.FillRect(box, FaceColor);
+        canvas.FillRect(box, FaceColor, ColorRole::Ground);
         canvas.SetPen(FrameColor);
         canvas.SetBrushClear();
         canvas.Rectangle(box);
@@ -158,7 +158,7 @@ void TPlainWidget::PaintTo(platform::PaintCanvas& canvas, int x, int y) const
     default: break;
     }
     // Edits and lists: a framed field in the control's colour with the lines that show.
-    canvas.FillRect(box, FColor == clNone ? Color(0xFFFFFF) : ColorToRGB(FColor));
+    canvas.FillRect(box, FColor == clNone ? Color(0xFFFFFF) : ColorToRGB(FColor), ColorRole::Ground);
     canvas.SetPen(FrameColor);
     canvas.SetBrushClear();
     canvas.Rectangle(box);
@@ -183,7 +183,9 @@ void TPlainWidget::PaintTo(platform::PaintCanvas& canvas, int x, int y) const
         const bool selected = (Kind == TWidgetKind::ListBox || Kind == TWidgetKind::MultiListBox) && FSelected[i];
         if (selected)
             canvas.FillRect(Rect{x + 1, lineY, box.right - 1, lineY + lineHeight}, ColorToRGB(clHighlight));
-        canvas.SetTextColor(selected ? ColorToRGB(clHighlightText) : Color(0));
+        // A selected line is drawn in reverse: its bar is ink, its text ground.
+        canvas.SetTextColor(selected ? ColorToRGB(clHighlightText) : Color(0),
+                            selected ? ColorRole::Ground : ColorRole::Ink);
         canvas.TextOut(x + 3, lineY, lines[i]);
     }
     canvas.Restore();

@@ -479,7 +479,7 @@ void TPanelObj::Draw(platform::PaintCanvas& canvas, int x, const TFontObj& run, 
     DrawX = x;
     DrawY = top + Document->ViewTop;
     canvas.SetPen(clBlack);
-    canvas.SetBrush(clWhite);
+    canvas.SetBrush(clWhite, ColorRole::Ground);
     canvas.Rectangle(Rect{x, top, x + Width, top + Height});
 }
 

@@ -10,6 +10,7 @@ void TIndentManager::Reset(int leftOffset, int width)
     Width = width;
     LeftEdges.clear();
     RightEdges.clear();
+    leftFloats_ = rightFloats_ = 0;
     CurrentOwner = nullptr;
 }
 
@@ -19,34 +20,43 @@ void TIndentManager::ResetForPaint(int leftOffset)
     CurrentOwner = nullptr;
 }
 
+// An edge registered with no owner is a float: it applies to every owner.
 int TIndentManager::AddLeftEdge(int x, int y)
 {
-    LeftEdges.push_back({x, y, IndentBottom, CurrentOwner});
+    LeftEdges.push_back({x, y, IndentBottom, CurrentOwner, leftFloats_});
+    leftFloats_ += CurrentOwner ? 0 : 1;
     return static_cast<int>(LeftEdges.size()) - 1;
 }
 
 int TIndentManager::AddRightEdge(int x, int y)
 {
-    RightEdges.push_back({x, y, IndentBottom, CurrentOwner});
+    RightEdges.push_back({x, y, IndentBottom, CurrentOwner, rightFloats_});
+    rightFloats_ += CurrentOwner ? 0 : 1;
     return static_cast<int>(RightEdges.size()) - 1;
 }
 
+// A float removed leaves the counts of the edges above it too high, which only makes scans go on further.
 void TIndentManager::RemoveLeft(int index)
 {
-    if (index >= 0 && index < static_cast<int>(LeftEdges.size()))
-        LeftEdges.erase(LeftEdges.begin() + index);
+    if (index < 0 || index >= static_cast<int>(LeftEdges.size()))
+        return;
+    leftFloats_ -= LeftEdges[std::size_t(index)].Owner ? 0 : 1;
+    LeftEdges.erase(LeftEdges.begin() + index);
 }
 
 void TIndentManager::RemoveRight(int index)
 {
-    if (index >= 0 && index < static_cast<int>(RightEdges.size()))
-        RightEdges.erase(RightEdges.begin() + index);
+    if (index < 0 || index >= static_cast<int>(RightEdges.size()))
+        return;
+    rightFloats_ -= RightEdges[std::size_t(index)].Owner ? 0 : 1;
+    RightEdges.erase(RightEdges.begin() + index);
 }
 
 IndentRec TIndentManager::AddLeftFloat(int yTop, int yBottom, int width)
 {
     IndentRec r{LeftEdgeRel(yTop) + width, yTop, yBottom, nullptr};
     LeftEdges.push_back(r);
+    ++leftFloats_;
     return r;
 }
 
@@ -54,18 +64,39 @@ IndentRec TIndentManager::AddRightFloat(int yTop, int yBottom, int width)
 {
     IndentRec r{RightEdgeRel(yTop) - width, yTop, yBottom, nullptr};
     RightEdges.push_back(r);
+    ++rightFloats_;
     return r;
 }
 
+template <class Visit>
+void TIndentManager::ForEachFloat(const std::vector<IndentRec>& side, Visit visit)
+{
+    for (auto it = side.rbegin(); it != side.rend(); ++it) {
+        if (!it->Owner)
+            visit(*it);
+        else if (it->FloatsBefore == 0)
+            return;
+    }
+}
+
 // The innermost edge among the records of one side that cover y (larger X for the left side, smaller for the
-// right); none when no record covers y.
+// right); none when no record covers y. Below the current owner's edges only floats can apply.
 template <class Inner>
 std::optional<int> TIndentManager::CoveringEdge(const std::vector<IndentRec>& side, int y, Inner inner) const
 {
     std::optional<int> x;
-    for (const IndentRec& r : side)
-        if (r.YTop <= y && y < r.YBottom && Applies(r))
+    bool ownSeen = false;
+    for (auto it = side.rbegin(); it != side.rend(); ++it) {
+        const IndentRec& r = *it;
+        if (r.Owner && r.Owner != CurrentOwner) {
+            if (ownSeen && r.FloatsBefore == 0)
+                break;
+            continue;
+        }
+        ownSeen = ownSeen || r.Owner;
+        if (r.YTop <= y && y < r.YBottom)
             x = x ? inner(*x, r.X) : r.X;
+    }
     return x;
 }
 
@@ -93,9 +124,7 @@ int TIndentManager::FloatBottom() const
 {
     int bottom = 0;
     for (const auto* side : {&LeftEdges, &RightEdges})
-        for (const IndentRec& r : *side)
-            if (!r.Owner)
-                bottom = std::max(bottom, r.YBottom);
+        ForEachFloat(*side, [&](const IndentRec& r) { bottom = std::max(bottom, r.YBottom); });
     return bottom;
 }
 
@@ -103,9 +132,7 @@ void TIndentManager::FloatBottoms(int& left, int& right) const
 {
     auto sideBottom = [](const std::vector<IndentRec>& side) {
         int bottom = 0;
-        for (const IndentRec& r : side)
-            if (!r.Owner)
-                bottom = std::max(bottom, r.YBottom + 1);
+        ForEachFloat(side, [&](const IndentRec& r) { bottom = std::max(bottom, r.YBottom + 1); });
         return bottom;
     };
     left = sideBottom(LeftEdges);
@@ -117,11 +144,12 @@ int TIndentManager::NextFloatEnd(int y) const
     int next = y;
     bool found = false;
     for (const auto* side : {&LeftEdges, &RightEdges})
-        for (const IndentRec& r : *side)
-            if (!r.Owner && r.YBottom > y && (!found || r.YBottom < next)) {
+        ForEachFloat(*side, [&](const IndentRec& r) {
+            if (r.YBottom > y && (!found || r.YBottom < next)) {
                 next = r.YBottom;
                 found = true;
             }
+        });
     return next;
 }
 

@@ -5,6 +5,10 @@
 //
 // Ownership: the manager owns its records (held by value). An owner is identity only: the block or cell that
 // registered a content edge; it is compared, never dereferenced.
+//
+// Content edges nest: an owner registers its edges while it is current and removes them before the owner around
+// it is current again. So the current owner's edges lie above every other owner's, with only floats above them,
+// and a question about the edges at a Y need not visit the edges of all the blocks around the current one.
 #pragma once
 
 #include <optional>
@@ -20,6 +24,7 @@ struct IndentRec {
     int YTop = 0;    // the record covers YTop <= Y < YBottom
     int YBottom = 0;
     const void* Owner = nullptr; // null for a float
+    int FloatsBefore = 0;        // a content edge's: the float records of its side before it
 };
 
 class TIndentManager {
@@ -64,7 +69,9 @@ public:
     const void* CurrentOwner = nullptr;
 
 private:
-    bool Applies(const IndentRec& r) const { return r.Owner == nullptr || r.Owner == CurrentOwner; }
+    // Visits a side's floats, newest first, and stops below the last one.
+    template <class Visit>
+    static void ForEachFloat(const std::vector<IndentRec>& side, Visit visit);
     template <class Inner>
     std::optional<int> CoveringEdge(const std::vector<IndentRec>& side, int y, Inner inner) const;
     // The float candidates of one side when a float must go below the floats that hold it at y.
@@ -77,6 +84,9 @@ private:
     template <class Fits, class EdgeAbove>
     void ScanSide(const std::vector<IndentRec>& side, int y, int& lowest, Search& best, Fits fits,
                   EdgeAbove edgeAbove, std::optional<int>& ownerX) const;
+
+    int leftFloats_ = 0;
+    int rightFloats_ = 0;
 };
 
 } // namespace lantern

@@ -66,12 +66,14 @@ const char* BlockKind(const TBlock& b)
     return "block";
 }
 
+void AppendSection(std::string& out, const TSectionBase& section, int depth);
+
 // A block: its kind and element, its border box, its margins (top, right, bottom, left) and what moves it, then
 // its content one level deeper.
-std::string DumpBlock(const TBlock& b, const std::string& pad, int depth)
+void AppendBlock(std::string& out, const TBlock& b, const std::string& pad, int depth)
 {
     const Rect r = b.BorderBoxAt(b.LayoutX());
-    std::string out = pad + Format("%s %s x=%d y=%d w=%d h=%d margins=%d,%d,%d,%d chars=%d+%d", BlockKind(b),
+    out += pad + Format("%s %s x=%d y=%d w=%d h=%d margins=%d,%d,%d,%d chars=%d+%d", BlockKind(b),
                                    ToUtf8(b.TagPath).c_str(), r.left, r.top, r.Width(), r.Height(),
                                    b.Margin(piMarginTop), b.Margin(piMarginRight), b.Margin(piMarginBottom),
                                    b.Margin(piMarginLeft), b.FirstChar, b.CharCount);
@@ -85,25 +87,29 @@ std::string DumpBlock(const TBlock& b, const std::string& pad, int depth)
         out += " none";
     out += "\n";
     if (const auto* fieldset = dynamic_cast<const TFieldsetBlock*>(&b))
-        for (int i = 0; i < fieldset->Legend.Count(); ++i)
-            out += pad + "  legend:\n" + DumpSection(fieldset->Legend[i], depth + 2);
+        for (int i = 0; i < fieldset->Legend.Count(); ++i) {
+            out += pad + "  legend:\n";
+            AppendSection(out, fieldset->Legend[i], depth + 2);
+        }
     for (int i = 0; i < b.Content.Count(); ++i)
-        out += DumpSection(b.Content[i], depth + 1);
-    return out;
+        AppendSection(out, b.Content[i], depth + 1);
 }
 
 std::string Joined(const std::vector<int>& values)
 {
     std::string out;
-    for (int v : values)
-        out += (out.empty() ? "" : ",") + std::to_string(v);
+    for (int v : values) {
+        if (!out.empty())
+            out += ',';
+        out += std::to_string(v);
+    }
     return out;
 }
 
 // A table: its grid's columns and rows, then each row with its cells (grid column, spans, size) and their content.
-std::string DumpTable(const THtmlTable& t, const std::string& pad, int depth)
+void AppendTable(std::string& out, const THtmlTable& t, const std::string& pad, int depth)
 {
-    std::string out = pad + Format("table y=%d h=%d w=%d chars=%d+%d spacing=%d", t.BoxTop, t.BoxHeight,
+    out += pad + Format("table y=%d h=%d w=%d chars=%d+%d spacing=%d", t.BoxTop, t.BoxHeight,
                                    t.GridWidth, t.FirstChar, t.CharCount, t.CellSpacing) +
                       " columns=" + Joined(t.ColWidths) + " rows=" + Joined(t.RowHeights) + "\n";
     for (std::size_t r = 0; r < t.Rows.size(); ++r) {
@@ -117,32 +123,37 @@ std::string DumpTable(const THtmlTable& t, const std::string& pad, int depth)
                                 cell.CellWidth, cell.SpanHeight, cell.VAlign, cell.VAlignOffset);
             if (cell.Content)
                 for (int i = 0; i < cell.Content->Count(); ++i)
-                    out += DumpSection((*cell.Content)[i], depth + 3);
+                    AppendSection(out, (*cell.Content)[i], depth + 3);
         }
     }
-    return out;
 }
 
-} // namespace
-
-std::string DumpSection(const TSectionBase& section, int depth)
+// Each section appends to the one text: returned and joined level by level, a deep tree's lines were copied
+// once for every level above them.
+void AppendSection(std::string& out, const TSectionBase& section, int depth)
 {
     const std::string pad(static_cast<std::size_t>(depth) * 2, ' ');
     if (const auto* block = dynamic_cast<const TBlock*>(&section))
-        return DumpBlock(*block, pad, depth);
-    if (const auto* rule = dynamic_cast<const THorzLine*>(&section))
-        return pad + Format("rule y=%d h=%d x=%d w=%d\n", rule->BoxTop, rule->RuleHeight, rule->RuleIndent,
+        return AppendBlock(out, *block, pad, depth);
+    if (const auto* rule = dynamic_cast<const THorzLine*>(&section)) {
+        out += pad + Format("rule y=%d h=%d x=%d w=%d\n", rule->BoxTop, rule->RuleHeight, rule->RuleIndent,
                             rule->RuleWidth);
+        return;
+    }
     if (const auto* table = dynamic_cast<const THtmlTable*>(&section))
-        return DumpTable(*table, pad, depth);
-    if (dynamic_cast<const TPage*>(&section))
-        return pad + Format("page y=%d\n", section.BoxTop);
+        return AppendTable(out, *table, pad, depth);
+    if (dynamic_cast<const TPage*>(&section)) {
+        out += pad + Format("page y=%d\n", section.BoxTop);
+        return;
+    }
     const auto* text = dynamic_cast<const TSection*>(&section);
     const char* kind = !text ? "section" : text->IsPreformatted() ? "pre" : "text";
-    std::string out = pad + Format("%s y=%d h=%d chars=%d+%d", kind, section.BoxTop, section.BoxHeight,
-                                   section.FirstChar, section.CharCount);
-    if (!text)
-        return out + "\n";
+    out += pad + Format("%s y=%d h=%d chars=%d+%d", kind, section.BoxTop, section.BoxHeight, section.FirstChar,
+                        section.CharCount);
+    if (!text) {
+        out += "\n";
+        return;
+    }
     out += Format(" lines=%d\n", static_cast<int>(text->Lines.size()));
     int y = text->BoxTop;
     for (const LineRec& line : text->Lines) {
@@ -154,6 +165,14 @@ std::string DumpSection(const TSectionBase& section, int depth)
                    FirstWords(*text, line) + "\"\n";
         y += line.FullHeight();
     }
+}
+
+} // namespace
+
+std::string DumpSection(const TSectionBase& section, int depth)
+{
+    std::string out;
+    AppendSection(out, section, depth);
     return out;
 }
 
@@ -161,7 +180,7 @@ std::string DumpLayout(const TSectionBaseList& cell)
 {
     std::string out;
     for (int i = 0; i < cell.Count(); ++i)
-        out += DumpSection(cell[i]);
+        AppendSection(out, cell[i], 0);
     return out;
 }
 

@@ -254,6 +254,7 @@ private:
     void PaintRow(platform::PaintCanvas& canvas, const Rect& clip, int clipWidth, int row, int xRef, int yRef);
     void PaintTableCell(platform::PaintCanvas& canvas, const Rect& clip, int clipWidth, TCellObj& cell, int x, int y,
                         int xRef, int yRef);
+    void KeepRowsTogether(const Rect& clip);
     void PaintCellBackground(platform::PaintCanvas& canvas, const Rect& clip, TCellObj& cell, const Rect& padding);
     // The cell painted over a point (document Y), or null.
     TCellObj* CellAt(int x, int y) const;

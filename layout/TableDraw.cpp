@@ -37,10 +37,34 @@ int THtmlTable::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentMa
     const int viewTop = Document->ViewTop;
     if (BoxTop - viewTop >= clip.bottom || BoxBottom - viewTop <= clip.top)
         return result;
+    if (Document->Printing && Document->PrintCutRule == TPageCutRule::KeepWhole)
+        KeepRowsTogether(clip);
     const auto [first, last] = RowsNear(clip.top + viewTop, clip.bottom + viewTop);
     for (int r = first; r < last; ++r)
         PaintRow(canvas, clip, indents.PaintClipWidth, r, xRef, yRef);
     return result;
+}
+
+// A row the page cut would split starts the next page, unless it starts this page or could never fit on one.
+// Moving the cut up can bring an earlier row (one whose cells span down) across it, so the rows are looked at
+// again until the cut stays.
+void THtmlTable::KeepRowsTogether(const Rect& clip)
+{
+    ThtDocument& doc = *Document;
+    const int pageTop = doc.ViewTop + clip.top;
+    for (bool moved = true; moved;) {
+        moved = false;
+        const auto [first, last] = RowsNear(pageTop, doc.PageCutY);
+        for (int r = first; r < last; ++r) {
+            const int top = rowTops_[static_cast<std::size_t>(r)];
+            const int bottom = top + Rows[static_cast<std::size_t>(r)]->TallestSpan;
+            if (top > pageTop && top < doc.PageCutY && bottom > doc.PageCutY && bottom - top <= clip.Height()) {
+                doc.PageCutY = top;
+                moved = true;
+                break;
+            }
+        }
+    }
 }
 
 void THtmlTable::PaintRow(platform::PaintCanvas& canvas, const Rect& clip, int clipWidth, int row, int xRef,

@@ -102,6 +102,21 @@ void TSection::MeasureLineBorders(platform::Canvas& canvas, LineRec& line, std::
         }
         b.ContentRect.top = top;
         b.ContentRect.bottom = bottom;
+        // A control stands in the line by its own alignment: its own border frames its box, and an element around
+        // it reaches to its top and bottom.
+        for (int pos = b.PieceStart; pos < b.PieceEnd; ++pos) {
+            const TFormControlObj* control = Text[std::size_t(pos)] == ControlMark ? ControlAt(pos) : nullptr;
+            if (!control)
+                continue;
+            const int y = ControlTop(*control, line);
+            if (control->BorderSerial == span.Record->ElementSerial) {
+                const int x = TextWidth(canvas, start, pos - start, false) + control->HSpaceL;
+                b.ContentRect = Rect{x, y, x + control->Width(), y + control->Height()};
+                break;
+            }
+            b.ContentRect.top = std::min(b.ContentRect.top, y - control->BorderTop);
+            b.ContentRect.bottom = std::max(b.ContentRect.bottom, y + control->Height() + control->BorderBottom);
+        }
         Borders.push_back(b);
     }
     canvas.SetTextJustification(0, 0);
@@ -124,9 +139,16 @@ int TSection::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentMana
     const unsigned align = canvas.GetTextAlign();
     canvas.SetTextAlign(platform::TaLeft | platform::TaBaseline);
     const bool caret = doc.ShowDummyCaret && doc.SelStart >= doc.SelEnd;
+    const auto marksFrom = std::partition_point(doc.Marks.begin(), doc.Marks.end(),
+                                                [&](const TDocRange& m) { return m.End <= FirstChar; });
+    const auto marksTo = std::partition_point(marksFrom, doc.Marks.end(),
+                                              [&](const TDocRange& m) { return m.Start < FirstChar + CharCount; });
+    const bool current = doc.CurrentMark >= 0 && doc.CurrentMark < int(doc.Marks.size());
     const TLinePaint how{x - LayoutX, doc.SelStart - FirstChar, doc.SelEnd - FirstChar,
                          caret ? doc.CaretPos - FirstChar : -1,
-                         Rect{indents.LeftOffset, 0, x + indents.PaintClipWidth, 0}};
+                         Rect{indents.LeftOffset, 0, x + indents.PaintClipWidth, 0},
+                         std::span<const TDocRange>(marksFrom, marksTo),
+                         current ? &doc.Marks[std::size_t(doc.CurrentMark)] : nullptr};
     // 3. Line tops only grow: the first line that can reach the clip is found by its top.
     const int from = clip.top + viewTop - LineReach - TallestLine;
     auto line = std::partition_point(Lines.begin(), Lines.end(), [&](const LineRec& l) { return l.Top < from; });
@@ -134,10 +156,17 @@ int TSection::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentMana
         const int top = line->Top - viewTop;
         if (top + line->ExtentHeight + LineReach < clip.top || line->LineChars == 0)
             continue;
-        // A line the page cut would split starts the next page, unless it could never fit on one.
-        if (doc.Printing && line->Top + line->FullHeight() > doc.PageCutY && line->FullHeight() < clip.Height()) {
-            doc.PageCutY = std::min(doc.PageCutY, line->Top);
-            break;
+        // A line the page cut would split starts the next page, unless it starts this page, could never fit on one
+        // or the rule lets lines be cut; a line that ended on an earlier page was printed there.
+        if (doc.Printing) {
+            const int pageTop = viewTop + clip.top;
+            if (line->Top + line->FullHeight() <= pageTop)
+                continue;
+            if (doc.PrintCutRule != TPageCutRule::Free && line->FullHeight() < clip.Height() && line->Top > pageTop &&
+                line->Top + line->FullHeight() > doc.PageCutY) {
+                doc.PageCutY = std::min(doc.PageCutY, line->Top);
+                break;
+            }
         }
         // 4.
         const int lineX = x + line->LineIndent;
@@ -155,7 +184,19 @@ int TSection::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentMana
     return result;
 }
 
-// The line in pieces: cut where the run, an object or control, the selection or the caret changes.
+// Where the line made room for the control, by its alignment.
+int TSection::ControlTop(const TFormControlObj& control, const LineRec& line)
+{
+    const int height = control.Height() + control.VSpaceT + control.VSpaceB;
+    switch (control.VertAlign) {
+    case 1: return control.VSpaceT;
+    case 2: return line.GapAbove + line.LineHeight / 2 - control.Height() / 2;
+    case 3: return line.Baseline() - height + control.VSpaceT;
+    default: return line.GapAbove + line.LineHeight - height + control.VSpaceT;
+    }
+}
+
+// The line in pieces: cut where the run, an object or control, the selection, a mark or the caret changes.
 void TSection::PaintLine(platform::PaintCanvas& canvas, LineRec& line, int x, int top, const TLinePaint& how)
 {
     line.PaintedX = x;
@@ -184,16 +225,7 @@ void TSection::PaintLine(platform::PaintCanvas& canvas, LineRec& line, int x, in
             continue;
         }
         if (TFormControlObj* control = c == ControlMark ? ControlAt(pos) : nullptr) {
-            // Where the line made room for it, by its alignment.
-            const int height = control->Height() + control->VSpaceT + control->VSpaceB;
-            int y = 0;
-            switch (control->VertAlign) {
-            case 1: y = top + control->VSpaceT; break;
-            case 2: y = top + line.GapAbove + line.LineHeight / 2 - control->Height() / 2; break;
-            case 3: y = baseline - height + control->VSpaceT; break;
-            default: y = top + line.GapAbove + line.LineHeight - height + control->VSpaceT; break;
-            }
-            control->PlaceForPaint(canvas, x + control->HSpaceL, y);
+            control->PlaceForPaint(canvas, x + control->HSpaceL, top + ControlTop(*control, line));
             x += control->HorizontalExtent();
             ++pos;
             continue;
@@ -202,14 +234,24 @@ void TSection::PaintLine(platform::PaintCanvas& canvas, LineRec& line, int x, in
         for (int cut : {how.SelStart, how.SelEnd, how.Caret})
             if (cut > pos && cut < pos + piece)
                 piece = cut - pos;
-        const bool selected = pos >= how.SelStart && pos < how.SelEnd;
-        x += PaintText(canvas, run, x, baseline, pos, piece, selected, preClip);
+        TTextLook look = pos >= how.SelStart && pos < how.SelEnd ? TTextLook::Selected : TTextLook::Plain;
+        const int at = FirstChar + pos;
+        const auto mark = std::partition_point(how.Marks.begin(), how.Marks.end(),
+                                               [&](const TDocRange& m) { return m.End <= at; });
+        if (mark != how.Marks.end() && mark->Start <= at) {
+            piece = std::min(piece, mark->End - at);
+            if (look == TTextLook::Plain)
+                look = &*mark == how.CurrentMark ? TTextLook::CurrentMark : TTextLook::Marked;
+        } else if (mark != how.Marks.end()) {
+            piece = std::min(piece, mark->Start - at);
+        }
+        x += PaintText(canvas, run, x, baseline, pos, piece, look, preClip);
         pos += piece;
     }
     if (line.EndsWithHyphen && end > line.LineStart) {
         const TFontObj& run = Fonts.RunAt(end - 1);
         canvas.SetTextJustification(0, 0);
-        x += PaintText(canvas, run, x, baseline, -1, 0, false, preClip);
+        x += PaintText(canvas, run, x, baseline, -1, 0, TTextLook::Plain, preClip);
     }
     // A caret after the last character of the document.
     if (how.Caret >= end && how.Caret <= line.LineStart + line.LineChars && &line == &Lines.back())
@@ -220,7 +262,7 @@ void TSection::PaintLine(platform::PaintCanvas& canvas, LineRec& line, int x, in
 // One piece of text in its run's font and colours; a start of -1 draws the hyphen of a broken word. Returns the
 // width the piece takes on the line.
 int TSection::PaintText(platform::PaintCanvas& canvas, const TFontObj& run, int x, int baseline, int start,
-                        int count, bool selected, const Rect& clip)
+                        int count, TTextLook look, const Rect& clip)
 {
     const TMyFont& font = *run.Font;
     UseFont(canvas, font);
@@ -231,17 +273,25 @@ int TSection::PaintText(platform::PaintCanvas& canvas, const TFontObj& run, int 
     Color text = font.FontColor;
     const Color back = font.BackColor;
     // Selected text is drawn in reverse: on its own colour, in its background's (or the inverse of its colour).
-    if (selected) {
+    // Marked text is black on the mark's colour, whatever the page's colours, so every hit reads alike.
+    // The roles turn over with the colours, so a selection stays reversed whatever the colour map does.
+    ColorRole textRole = ColorRole::Ink;
+    if (look == TTextLook::Selected) {
         canvas.SetBkMode(platform::BkMode::Opaque);
-        canvas.SetBkColor(text);
+        canvas.SetBkColor(text, ColorRole::Ink);
         text = back != clNone ? back : Inverted(text);
+        textRole = ColorRole::Ground;
+    } else if (look != TTextLook::Plain) {
+        canvas.SetBkMode(platform::BkMode::Opaque);
+        canvas.SetBkColor(look == TTextLook::CurrentMark ? CurrentMarkColor : MarkColor);
+        text = clBlack;
     } else if (back != clNone) {
         canvas.SetBkMode(platform::BkMode::Opaque);
         canvas.SetBkColor(back);
     } else {
         canvas.SetBkMode(platform::BkMode::Transparent);
     }
-    canvas.SetTextColor(text);
+    canvas.SetTextColor(text, textRole);
     int y = baseline;
     if (run.ShiftKind == std::uint8_t(AlignmentCode::Sub))
         y += run.Descent / 2 + 1;
@@ -440,7 +490,7 @@ void TSection::CopySelection()
     if (to == CharCount && to > from && Text.back() == u' ')
         --to;
     if (to > from)
-        sink->AppendText(u16v(Text).substr(std::size_t(from), std::size_t(to - from)));
+        sink->AppendSectionText(FirstChar + from, u16v(Text).substr(std::size_t(from), std::size_t(to - from)));
     if (doc.SelEnd > FirstChar + CharCount)
         sink->AppendText(u"\r\n");
 }

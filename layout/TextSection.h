@@ -16,6 +16,7 @@
 #include "layout/FontRuns.h"
 #include "layout/InlineObjects.h"
 #include "layout/Sections.h"
+#include "layout/TextSinks.h"
 #include "markup/Token.h"
 
 #include <cstdint>
@@ -232,6 +233,8 @@ private:
     int ExtendOverlongWord(int from) const;
     int NextMarkDistance(int pos) const;
     TFormControlObj* ControlAt(int pos) const;
+    // Where a control stands in a line by its vertical alignment: the top of its box, from the line's top.
+    static int ControlTop(const TFormControlObj& control, const LineRec& line);
     void ApplyRunLinkState(TFontObj& run, TProperties& properties, const TUrlTarget& target, bool makeLink);
     void SwitchRun(TProperties& properties, const TUrlTarget& target, bool makeLink);
     void AppendSmallCaps(u16v original, const TokenObj& token, u16v upper);
@@ -249,10 +252,13 @@ private:
         int SelStart, SelEnd; // of the selection, relative to the section
         int Caret;           // where the dummy caret goes, or -1
         Rect PreClip;        // preformatted text is cut to this, horizontally
+        std::span<const TDocRange> Marks; // the document's marks that reach the section, in document positions
+        const TDocRange* CurrentMark;     // the current one, or null
     };
+    enum class TTextLook : std::uint8_t { Plain, Selected, Marked, CurrentMark };
     void PaintLine(platform::PaintCanvas& canvas, LineRec& line, int x, int top, const TLinePaint& how);
     int PaintText(platform::PaintCanvas& canvas, const TFontObj& run, int x, int baseline, int start, int count,
-                  bool selected, const Rect& clip);
+                  TTextLook look, const Rect& clip);
 
     // The last question CountInWidth answered.
     struct TCountCache {

@@ -2,6 +2,8 @@
 
 #include "layout/TextSection.h"
 
+#include <algorithm>
+
 namespace lantern {
 
 void SelTextCount::AppendText(u16v chars)
@@ -31,6 +33,34 @@ void SelTextBuf::AppendText(u16v chars)
 int SelTextBuf::CloseText()
 {
     return count_ + 1;
+}
+
+void TDocumentTextSink::AppendText(u16v chars)
+{
+    text_.Text.append(chars);
+}
+
+void TDocumentTextSink::AppendSectionText(int pos, u16v chars)
+{
+    if (chars.empty())
+        return;
+    text_.Pieces.push_back({text_.Text.size(), chars.size(), pos});
+    text_.Text.append(chars);
+}
+
+TDocRange TDocumentText::RangeOf(std::size_t Offset, std::size_t Length) const
+{
+    const std::size_t end = Offset + Length;
+    // The first piece that ends after Offset, and the last that starts before the end.
+    const auto first = std::partition_point(Pieces.begin(), Pieces.end(),
+                                            [&](const TPiece& p) { return p.Offset + p.Length <= Offset; });
+    auto last = std::partition_point(first, Pieces.end(), [&](const TPiece& p) { return p.Offset < end; });
+    if (Length == 0 || first == last)
+        return {};
+    --last;
+    const int start = first->Pos + int(Offset > first->Offset ? Offset - first->Offset : 0);
+    const int stop = last->Pos + int(std::min(end, last->Offset + last->Length) - last->Offset);
+    return {start, stop};
 }
 
 } // namespace lantern

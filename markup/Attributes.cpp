@@ -53,6 +53,13 @@ const TAttribute* TAttributeList::Find(THtmlSymbol symbol) const
     return nullptr;
 }
 
+const u16& TAttributeList::ValueOf(THtmlSymbol symbol) const
+{
+    static const u16 none;
+    const TAttribute* a = Find(symbol);
+    return a ? a->Value : none;
+}
+
 std::vector<u16> TAttributeList::ListAsNameValues() const
 {
     std::vector<u16> lines;

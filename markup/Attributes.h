@@ -35,6 +35,8 @@ public:
 
     // The first attribute with that symbol, or nullptr.
     const TAttribute* Find(THtmlSymbol symbol) const;
+    // The value of that attribute; empty when there is none.
+    const u16& ValueOf(THtmlSymbol symbol) const;
     const TAttribute& operator[](std::size_t i) const { return *FItems[i]; }
     std::size_t Count() const { return FItems.size(); }
 

@@ -387,11 +387,18 @@ void THtmlTokenizer::ReadTag()
     FAttributes.Clear();
     while (ReadAttribute()) {
     }
-    // 7. Script and style content readers start at the ">".
+    if (!endTag && FSy != symUnknownTag && MayOpen && !MayOpen(FSy))
+        FSy = symUnknownTag;
+    // 7. Script and style content readers start at the ">". Textarea content is raw text from the character
+    // after it: a declaration or a comment there is its text, not markup to pass over.
     while (FLCh != u'>' && FLCh != 0)
         AdvanceChar();
-    if (FLCh == u'>' && !(!endTag && (FSy == symScript || FSy == symStyle)))
+    if (FLCh == u'>' && !(!endTag && (FSy == symScript || FSy == symStyle))) {
+        const bool raw = RawMode;
+        RawMode = raw || (!endTag && FSy == symTextarea);
         AdvanceChar();
+        RawMode = raw;
+    }
 }
 
 bool THtmlTokenizer::ReadAttribute()

@@ -49,6 +49,9 @@ public:
     // Parse progress in percent (already scaled by ProgressBase).
     std::function<void(int percent)> OnProgress;
     TIncludeHandler OnInclude;
+    // Whether the start tag just read may open an element. A refused tag reads as an unknown tag, so what follows
+    // it joins the element already open; without the handler every tag may open one.
+    std::function<bool(THtmlSymbol start)> MayOpen;
     int ProgressBase = 75;
     // Includes nest at most this deep; a deeper directive is skipped like a comment, so a page that
     // includes itself cannot grow the include stack without end.

@@ -160,6 +160,8 @@ Size Canvas::DrawTextExtent(u16v s) const
 PaintCanvas::PaintCanvas(QPainter& painter) : p_(&painter)
 {
     p_->setRenderHint(QPainter::Antialiasing, false);
+    if (p_->hasClipping())
+        baseClip_ = std::make_unique<QRegion>(p_->clipRegion());
 }
 
 PaintCanvas::PaintCanvas(QImage& target) : owned_(std::make_unique<QPainter>(&target)), p_(owned_.get())
@@ -182,9 +184,10 @@ void PaintCanvas::SetPen(Color c, int width, PenStyle style)
     penStyle_ = style;
 }
 
-void PaintCanvas::SetBrush(Color c)
+void PaintCanvas::SetBrush(Color c, ColorRole role)
 {
     brushColor_ = c;
+    brushRole_ = role;
     brushClear_ = false;
 }
 
@@ -218,7 +221,7 @@ int PaintCanvas::TextOut(int x, int y, u16v s)
     int x0 = 0, baseline = 0;
     TextOrigin(x, y, width, x0, baseline);
     if (bkMode_ == BkMode::Opaque)
-        FillRect(Rect{x0, baseline - tm.Ascent, x0 + width, baseline + tm.Descent}, bkColor_);
+        FillRect(Rect{x0, baseline - tm.Ascent, x0 + width, baseline + tm.Descent}, bkColor_, bkRole_);
     DrawGlyphs(x0, baseline, s);
     DrawDecorations(x0, baseline, width);
     return width;
@@ -283,7 +286,7 @@ void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s)
     std::vector<QPointF> positions;
     indexes.reserve(s.size());
     positions.reserve(s.size());
-    p_->setPen(ToQColor(textColor_));
+    p_->setPen(Drawn(textColor_, textRole_));
     for (int face = 0; face < faces; ++face) {
         indexes.clear();
         positions.clear();
@@ -315,10 +318,10 @@ void PaintCanvas::DrawDecorations(int x0, int baseline, int width)
     const TextMetrics& tm = font_->Metrics();
     if (d.Underline)
         FillRect(Rect{x0, baseline + tm.UnderlineOffset, x0 + width, baseline + tm.UnderlineOffset + tm.UnderlineThickness},
-                 textColor_);
+                 textColor_, textRole_);
     if (d.StrikeOut)
         FillRect(Rect{x0, baseline - tm.StrikeOutOffset, x0 + width, baseline - tm.StrikeOutOffset + tm.StrikeOutThickness},
-                 textColor_);
+                 textColor_, textRole_);
 }
 
 void PaintCanvas::DrawTextWrapped(const Rect& box, u16v s)
@@ -362,15 +365,15 @@ void PaintCanvas::DrawTextWrapped(const Rect& box, u16v s)
 // ---------------------------------------------------------------------------------------------------------------
 // Painting: shapes
 
-void PaintCanvas::FillRect(const Rect& r, Color c)
+void PaintCanvas::FillRect(const Rect& r, Color c, ColorRole role)
 {
     if (!r.IsEmpty())
-        p_->fillRect(ToQRect(r), ToQColor(c));
+        p_->fillRect(ToQRect(r), Drawn(c, role));
 }
 
-void PaintCanvas::FillRegion(const Region& region, Color c)
+void PaintCanvas::FillRegion(const Region& region, Color c, ColorRole role)
 {
-    QColor q = ToQColor(c);
+    QColor q = Drawn(c, role);
     for (const QRect& r : region.Native())
         p_->fillRect(r, q);
 }
@@ -387,7 +390,7 @@ void PaintCanvas::Rectangle(const Rect& r)
     int w = std::min({penWidth_, (r.Width() + 1) / 2, (r.Height() + 1) / 2});
     Rect inner{r.left + w, r.top + w, r.right - w, r.bottom - w};
     if (!brushClear_)
-        FillRect(inner, brushColor_);
+        FillRect(inner, brushColor_, brushRole_);
     FillRect(Rect{r.left, r.top, r.right, r.top + w}, penColor_);
     FillRect(Rect{r.left, r.bottom - w, r.right, r.bottom}, penColor_);
     FillRect(Rect{r.left, r.top + w, r.left + w, r.bottom - w}, penColor_);
@@ -401,7 +404,7 @@ void PaintCanvas::Ellipse(const Rect& box)
     Region outer = Region::FromEllipse(box);
     Region inner = Region::FromEllipse(Rect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1});
     if (!brushClear_)
-        FillRegion(inner, brushColor_);
+        FillRegion(inner, brushColor_, brushRole_);
     FillRegion(outer.Subtracted(inner), penColor_);
 }
 
@@ -478,7 +481,7 @@ void PaintCanvas::StrokePath(std::span<const Point> points, bool closed)
     if (closed)
         path.closeSubpath();
 
-    QPen pen(ToQColor(penColor_), w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen pen(Drawn(penColor_, ColorRole::Ink), w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     if (penStyle_ == PenStyle::Dash)
         pen.setDashPattern({3, 1});
     else if (roundDots) {
@@ -557,7 +560,10 @@ void PaintCanvas::SelectClipRegion(const Region& region)
 
 void PaintCanvas::LiftClip()
 {
-    p_->setClipping(false);
+    if (baseClip_)
+        p_->setClipRegion(*baseClip_, Qt::ReplaceClip);
+    else
+        p_->setClipping(false);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -598,6 +604,12 @@ void PaintCanvas::DrawMasked(const Rect& target, const Bitmap& bitmap, const Mas
     p_->restore();
 }
 
+QColor PaintCanvas::Drawn(Color c, ColorRole role) const
+{
+    const Color rgb = ColorToRGB(c);
+    return colorMap_ ? ToQColor(colorMap_->Map(rgb, role)) : ToQColor(rgb);
+}
+
 Rect PaintCanvas::VisibleArea() const
 {
     // What of the logical plane can reach the device through the transform and the clip.
@@ -633,6 +645,14 @@ void PaintCanvas::FillTiled(const Rect& area, const Bitmap& tile, Point origin)
     p_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p_->fillRect(ToQRect(area), brush);
     p_->restore();
+    ShadeGroundPicture(area);
+}
+
+void PaintCanvas::ShadeGroundPicture(const Rect& area)
+{
+    const int shade = colorMap_ ? colorMap_->GroundPictureShade() : 0;
+    if (shade > 0 && !area.IsEmpty())
+        p_->fillRect(ToQRect(area), QColor(0, 0, 0, std::min(shade, 255)));
 }
 
 Bitmap PaintCanvas::CopyRect(const Rect& source) const

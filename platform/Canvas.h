@@ -12,6 +12,7 @@
 // Geometry uses exclusive right and bottom edges throughout.
 #pragma once
 
+#include "common/ColorMap.h"
 #include "common/Str.h"
 #include "common/Types.h"
 #include "platform/Bitmap.h"
@@ -23,8 +24,10 @@
 #include <span>
 #include <vector>
 
+class QColor;
 class QImage;
 class QPainter;
+class QRegion;
 
 namespace lantern::platform {
 
@@ -110,7 +113,9 @@ protected:
 };
 
 // A canvas that paints, over a QPainter on a raster image. It keeps the drawing state the engine's painting code
-// sets: colours, background mode, text alignment, pen, brush and the clip stack.
+// sets: colours, background mode, text alignment, pen, brush and the clip stack. Every colour it is given goes
+// through its colour map, if it has one, by the role the colour plays: text, pen and fills are ink unless said
+// otherwise, the opaque text background is ground. Pictures are drawn as they are.
 class PaintCanvas final : public Canvas {
 public:
     explicit PaintCanvas(QPainter& painter);
@@ -121,17 +126,28 @@ public:
     PaintCanvas* Painter() override { return this; }
     QPainter& Native() { return *p_; }
 
+    // The map every colour goes through until it is changed; none draws colours as given. Borrowed.
+    void SetColorMap(const ColorMap* map) { colorMap_ = map; }
+
     // Drawing state. Colours are 0x00BBGGRR or system colours; clNone never reaches a canvas.
-    void SetTextColor(Color c) { textColor_ = c; }
+    void SetTextColor(Color c, ColorRole role = ColorRole::Ink)
+    {
+        textColor_ = c;
+        textRole_ = role;
+    }
     Color TextColor() const { return textColor_; }
-    void SetBkColor(Color c) { bkColor_ = c; }
+    void SetBkColor(Color c, ColorRole role = ColorRole::Ground)
+    {
+        bkColor_ = c;
+        bkRole_ = role;
+    }
     Color BkColor() const { return bkColor_; }
     void SetBkMode(BkMode m) { bkMode_ = m; }
     BkMode GetBkMode() const { return bkMode_; }
     void SetTextAlign(unsigned align) { align_ = align; }
     unsigned GetTextAlign() const { return align_; }
     void SetPen(Color c, int width = 1, PenStyle style = PenStyle::Solid);
-    void SetBrush(Color c);
+    void SetBrush(Color c, ColorRole role = ColorRole::Ink);
     void SetBrushClear();
 
     // Text. Opaque mode fills the character cell (extent wide, ascent above to descent below the baseline) with
@@ -144,8 +160,8 @@ public:
     void DrawTextWrapped(const Rect& box, u16v s);
 
     // Shapes with the platform's pixel coverage (right and bottom edges exclusive).
-    void FillRect(const Rect& r, Color c);
-    void FillRegion(const Region& region, Color c);
+    void FillRect(const Rect& r, Color c, ColorRole role = ColorRole::Ink);
+    void FillRegion(const Region& region, Color c, ColorRole role = ColorRole::Ink);
     void FillPolygon(std::span<const Point> points, Color c);
     // Outline in the pen (drawn inside the rectangle, pen width thick) and interior in the brush.
     void Rectangle(const Rect& r);
@@ -165,7 +181,9 @@ public:
     void IntersectClipRect(const Rect& r);
     void ExcludeClipRect(const Rect& r);
     void SelectClipRegion(const Region& region); // intersects, like the other clip calls
-    void LiftClip();                             // no clipping at all until Restore
+    // No clipping until Restore but the painter's own when the canvas was made (the area being painted, a
+    // printed page): what escapes the boxes it stands in still stays on the surface or the page.
+    void LiftClip();
 
     // Pictures.
     void DrawBitmap(const Rect& target, const Bitmap& bitmap, StretchMode mode);
@@ -173,8 +191,11 @@ public:
     void DrawMasked(const Rect& target, const Bitmap& bitmap, const Mask& mask, StretchMode mode);
     void DrawMasked(const Rect& target, const Bitmap& bitmap, const Mask& mask, const Rect& source, StretchMode mode);
     // The area filled with the picture repeated from origin (a tile's top-left corner), composed over what is
-    // painted by its alpha.
+    // painted by its alpha. The picture is a background: it is shaded as the colour map asks.
     void FillTiled(const Rect& area, const Bitmap& tile, Point origin);
+    // Darkens the area as far as the colour map asks for pictures that serve as ground; drawn over a background
+    // picture once it is painted.
+    void ShadeGroundPicture(const Rect& area);
     // A copy of the pixels under a rectangle of the canvas.
     Bitmap CopyRect(const Rect& source) const;
 
@@ -188,20 +209,26 @@ private:
     void FillEllipseRegion(const Rect& box, Color c);
     Rect VisibleArea() const;
     Rect VisiblePart(const Rect& target) const;
+    QColor Drawn(Color c, ColorRole role) const;
 
     std::unique_ptr<QPainter> owned_;
     QPainter* p_ = nullptr;
+    const ColorMap* colorMap_ = nullptr;
     Color textColor_ = 0x000000;
+    ColorRole textRole_ = ColorRole::Ink;
     Color bkColor_ = 0xFFFFFF;
+    ColorRole bkRole_ = ColorRole::Ground;
     BkMode bkMode_ = BkMode::Opaque;
     unsigned align_ = TaLeft | TaTop;
     Color penColor_ = 0x000000;
     int penWidth_ = 1;
     PenStyle penStyle_ = PenStyle::Solid;
     Color brushColor_ = 0xFFFFFF;
+    ColorRole brushRole_ = ColorRole::Ink;
     bool brushClear_ = false;
     Point pos_;
     int saveDepth_ = 0;
+    std::unique_ptr<QRegion> baseClip_; // the painter's clip when the canvas was made; none without one
 };
 
 // Saves the clip and drawing state for its lifetime; the clip calls made meanwhile end with it, also on failure.

@@ -53,7 +53,7 @@ struct TIndexIdentity {
 class TSearchIndex {
 public:
     // The format of stored indexes: raised whenever what is stored, or how pages are read, changes.
-    static constexpr int FormatVersion = 1;
+    static constexpr int FormatVersion = 2;
 
     // A new, empty index of pagesTotal pages at path (empty: in memory); the file must not exist yet.
     static std::unique_ptr<TSearchIndex> Create(const std::string& path, const TIndexIdentity& identity,

@@ -34,6 +34,7 @@ private:
         case symText: Append(FText.Body, FTokens.Token().AsString()); break;
         case symTitle: ReadTitle(); return;
         case symScript: SkipScript(); break;
+        case symTextarea: ReadTextarea(); break;
         case symStyle: SkipStyle(); break;
         case symMeta: SwitchCharset(); break;
         default:
@@ -61,6 +62,23 @@ private:
             FTokens.ReadScriptSymbol();
         while (FTokens.Sy() != symEndScript && FTokens.Sy() != symEndOfFile);
         FTokens.RawMode = false;
+    }
+
+    // A text box's content is raw text up to its end tag, as the window reads it into the box; the box parts the
+    // words around it.
+    void ReadTextarea()
+    {
+        FTokens.RawMode = true;
+        Append(FText.Body, u" ");
+        for (FTokens.ReadTextAreaSymbol(); FTokens.Sy() != symEndTextarea && FTokens.Sy() != symEndOfFile;
+             FTokens.ReadTextAreaSymbol())
+            Append(FText.Body, FTokens.Sy() == symLineEnd ? u16v(u" ") : u16v(FTokens.Token().AsString()));
+        FTokens.RawMode = false;
+        while (FTokens.LCh() != u'>' && FTokens.LCh() != 0)
+            FTokens.AdvanceChar();
+        if (FTokens.LCh() == u'>')
+            FTokens.AdvanceChar();
+        Append(FText.Body, u" ");
     }
 
     // A style sheet ends where the window's sheet reader stops: at the "<" of the next end tag.

@@ -55,7 +55,12 @@ QWidget* MakeNative(TWidgetKind kind, QWidget& surface)
         return list;
     }
     case TWidgetKind::ComboBox: return new QComboBox(&surface);
-    case TWidgetKind::Memo: return new QPlainTextEdit(&surface);
+    case TWidgetKind::Memo: {
+        // Tab moves on to the page's next place, as in every other control, rather than typing a tab.
+        auto* memo = new QPlainTextEdit(&surface);
+        memo->setTabChangesFocus(true);
+        return memo;
+    }
     }
     return new QWidget(&surface);
 }

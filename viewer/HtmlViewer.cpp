@@ -256,20 +256,6 @@ void THtmlViewer::SetVisitedMaxCount(int Value)
     update();
 }
 
-// ---- Widget events
-
-void THtmlViewer::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    UpdateBorder();
-}
-
-void THtmlViewer::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    UpdateBorder();
-}
-
 // ---- Private phases
 
 void THtmlViewer::SetProcessing(bool Value)

@@ -5,16 +5,18 @@
 // The class spans one source file per concern: HtmlViewer.cpp (creation, properties, engine callbacks),
 // HtmlViewerLoad.cpp (loading, history, visited links, the document seam), HtmlViewerScroll.cpp (layout
 // driving, scrolling), HtmlViewerPaint.cpp (the background and the page painted), HtmlViewerPointer.cpp
-// (hover, links, selection by the pointer) and HtmlViewerFind.cpp (find, selected text, clipboard); the surface
-// is TPaintPanel.
+// (hover, links, selection by the pointer), HtmlViewerFocus.cpp (the keyboard focus among links and controls)
+// and HtmlViewerFind.cpp (find, selected text, clipboard, marks); the surface is TPaintPanel.
 #pragma once
 
 #include "common/Colors.h"
+#include "common/DarkColors.h"
 #include "common/Exceptions.h"
 #include "common/Str.h"
 #include "common/Types.h"
 #include "platform/Canvas.h"
 #include "layout/Sections.h"
+#include "layout/TextSinks.h"
 #include "style/Properties.h"
 
 #include <QPoint>
@@ -29,18 +31,23 @@
 #include <vector>
 
 class QFrame;
+class QImage;
 class QMimeData;
+class QPagedPaintDevice;
 class QScrollBar;
 class QTimer;
 
 namespace lantern {
 
 class TBuffer;
+class TFontObj;
 class TFormControlObj;
+struct TFocusStop;
 class TImageObj;
 class TUrlTarget;
 class TPaintPanel;
 class ThtDocument;
+enum class TPageCutRule : std::uint8_t;
 
 // A file or link that names no existing file.
 class EhtLoadError : public EhtException {
@@ -50,7 +57,7 @@ public:
     static EhtLoadError CantLocate(u16v Name);
 };
 
-// Raised only by printing, which this system does not do; kept so the family is complete.
+// Raised by printing when the device cannot take a page.
 class EIllegalArgument : public EhtException {
 public:
     using EhtException::EhtException;
@@ -108,6 +115,14 @@ private:
     std::uint16_t Bits = 0;
 };
 
+// What a print run asks for besides its device.
+struct TPrintJob {
+    int FromPage = 1; // the first page printed, counted from 1
+    int ToPage = 0;   // the last page printed; 0 for the document's last
+    // The device prints in shades of grey: with htPrintMonochromeBlack, text and lines print black.
+    bool Monochrome = false;
+};
+
 // Cursor numbers of the control's Cursor property.
 inline constexpr int crDefault = 0;
 inline constexpr int crArrow = -2;
@@ -123,6 +138,7 @@ struct PositionObj {
     int Pos = 0; // encoded scroll position
     lantern::DocType DocType = lantern::DocType::dtHtml;
     std::unique_ptr<TFormValueList> FormValues;
+    u16 Anchor; // the place of the page it was shown at, '#' included; empty for none
 };
 
 // Handed to OnRightClick for one call.
@@ -163,6 +179,10 @@ public:
     // without its query and fragment (sheets, pictures and pages alike); other links come back as they are.
     u16 ExpandLinkName(u16v Name);
     bool JumpToAnchor(u16v Name);
+    // Shows File (a full name) at Anchor as following a link there does: another page is loaded; in the page on
+    // show the view moves to the anchor, or to the top without one, and that move is a step of its own in the
+    // history.
+    void ShowPlace(u16v File, u16v Anchor);
     // The whole text of the page's buffer, empty when there is none.
     u16 DocumentSource() const;
 
@@ -180,11 +200,23 @@ public:
     const std::vector<std::unique_ptr<PositionObj>>& HistoryPositions() const { return FHistoryPositions; }
     int HistoryCursor() const { return FHistoryCursor; }
     void EmptyHistory();
+    // Back and forward: the page of the history entry Value is shown again where it was left, in place of the
+    // page on show, which keeps its own place; the entries stay. Refused while Processing and for an entry that
+    // is not there.
+    void SetHistoryIndex(int Value);
+    bool CanGoBack() const { return FHistoryCursor + 1 < int(FHistory.size()); }
+    bool CanGoForward() const { return FHistoryCursor > 0; }
+    void GoBack() { SetHistoryIndex(FHistoryCursor + 1); }
+    void GoForward() { SetHistoryIndex(FHistoryCursor - 1); }
+    // The history begins again at the page on show, its one entry; empty when no page is on show.
+    void RestartHistory();
     const std::vector<u16>& Visited() const { return FVisited; }
     void AddVisited(u16v Url);
 
     // ---- The page on show
     const u16& CurrentPath() const { return FCurrentPath; }
+    // The anchor the page on show was last shown at ('#' included), as it was asked for; empty for none.
+    const u16& CurrentAnchor() const { return FCurrentAnchor; }
     DocType CurrentDocType() const { return FCurrentDocType; }
     const u16& PageTitle() const { return FPageTitle; }
     const u16& Base() const { return FBase; }
@@ -302,6 +334,10 @@ public:
     void SetServerRoot(u16v Value);
     bool ViewImages() const;
     void SetViewImages(bool Value);
+    // Pages drawn light on dark: every colour of the page turned over by its role (pictures as they are), on
+    // screen and in renders; printing keeps the page's own colours.
+    bool DarkMode() const { return FDarkMode; }
+    void SetDarkMode(bool Value);
     int VisitedMaxCount() const { return FVisitedMaxCount; }
     void SetVisitedMaxCount(int Value);
     // The selection [SelStart, SelEnd) of the document; none when SelStart >= SelEnd.
@@ -320,6 +356,8 @@ public:
     bool WordAt(int X, int Y, u16& Word, int& After, int& Before);
     int CaretPos() const { return FCaretPos; }
     void SetCaretPos(int Value) { FCaretPos = std::max(Value, 0); }
+    // The link that has the keyboard focus, by its id; NoLinkFocus when none has.
+    int FocusedLink() const { return FFocusedLink; }
     const u16& HotLinkText() const { return FHotLinkText; }
     const u16& HotLinkAttributes() const { return FHotLinkAttributes; }
     int HotLinkX() const { return FHotLinkX; }
@@ -339,6 +377,32 @@ public:
     // The selection as the clipboard's HTML fragment: its header, then the page's source cut around the
     // selection; empty without a selection.
     std::string SelectionAsHtmlFragment();
+
+    // ---- Marks (HtmlViewerFind.cpp): ranges of the page painted apart from the selection, such as the hits of a
+    // search. A new page has none.
+    // The page's text as find reads it, with the document position of each piece.
+    TDocumentText PageText();
+    // Ranges of document positions; they are sorted, and one that overlaps the one before is dropped. None is
+    // current.
+    void SetMarks(std::vector<TDocRange> Ranges);
+    const std::vector<TDocRange>& Marks() const;
+    int CurrentMark() const;
+    // Makes mark Index the current one and brings it into sight; false when there is no such mark.
+    bool ShowMark(int Index);
+    // The mark after the current one (before it, Backwards), going round the page; false without marks.
+    bool ShowNextMark(bool Backwards);
+    void ClearMarks();
+
+    // ---- Printing (HtmlViewerPrint.cpp). The page on show is laid out again at the width of the paper's
+    // printable area and cut into pages between lines of text, and above table rows and pictures that would fit
+    // on a page; HtOptions decide which backgrounds print. Afterwards the view is as it was.
+    // Gives the device the margins PrintMarginLeft, Top, Right and Bottom (centimetres).
+    void SetPrintMargins(QPagedPaintDevice& Device) const;
+    // Prints onto a printer or a PDF file, one device page after another; the number of pages printed.
+    int Print(QPagedPaintDevice& Device, const TPrintJob& Job = {});
+    // Where each printed page begins (document Y), for a printable area of PageWidth x PageHeight pixels (the
+    // page may be laid out wider and printed smaller, for content that cannot be so narrow).
+    std::vector<int> PrintPageTops(int PageWidth, int PageHeight);
 
     // ---- Events (each may be empty)
     std::function<void(THtmlViewer& Sender, const u16& SRC, bool& Handled)> OnHotSpotClick;
@@ -374,6 +438,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab, here and in the page's controls: the next or previous link or control of the page.
+    bool focusNextPrevChild(bool Next) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -387,6 +453,8 @@ private:
     void ExtendSelectionTo(int X, int Y);
     int CaretAt(int X, int Y, bool& InsideText);
     int SearchStart(bool Backwards);
+    // A position out of sight comes to the middle of the view; one already in sight leaves the view alone.
+    void BringIntoSight(int Pos);
     std::unique_ptr<QMimeData> SelectionData(int Length);
     void SetSelection(int A, int B);
     bool SelectSectionAt(int X, int Y);
@@ -418,6 +486,8 @@ private:
     void ClearDocumentFor(bool Quirks);
     void PushHistory(const u16& OldName, const u16& OldTitle, DocType OldKind,
                      std::unique_ptr<TFormValueList> OldFormValues, int OldPos);
+    // The history entry of the page on show, when it is one, keeps where the reader is now.
+    void KeepHistoryPlace();
     void MarkVisitedLinks();
     void SetProcessing(bool Value);
     // Ends a Processing bracket that failed: the end of progress when it was begun, painting on, Processing off.
@@ -437,14 +507,49 @@ private:
     int ClampViewTop(int Y) const;
     void UpdateBorder();
     void PaintBackgroundPicture(platform::PaintCanvas& Canvas, const Rect& R);
+    // Printing (HtmlViewerPrint.cpp)
+    // The printed page in layout pixels, and the scale that brings it to the paper's width.
+    struct TPrintArea {
+        int Width;
+        int Height;
+        double Shrink;
+    };
+    // A printed page: where it begins and ends (document Y) and what its cut keeps whole.
+    struct TPrintedPage {
+        int Top;
+        int End;
+        TPageCutRule Rule;
+    };
+    TPrintArea BeginPrintLayout(int PageWidth, int PageHeight);
+    void EndPrintLayout(int ViewTop);
+    std::vector<TPrintedPage> PrintedPages(int PageWidth, int PageHeight);
+    // The page from Top, cut under the first rule that leaves enough on it.
+    TPrintedPage PrintedPageFrom(int Top, int PageWidth, int PageHeight, QImage& Scratch);
+    int PageCutUnder(TPageCutRule Rule, int Top, int PageWidth, int PageHeight, QImage& Scratch);
+    void PaintPrintedPage(platform::PaintCanvas& Canvas, const TPrintedPage& Page, int PageWidth, int PageHeight);
     void ParseDocument(DocType Kind);
     void HandDocumentSettings();
     // The document's pictures reach files, the host's streams and the surface through these.
     void ConnectDocumentImages();
     // The page's form controls get their widgets on the surface, and their events reach the host through these.
     void ConnectDocumentForms();
-    // Tab goes through the controls with a TABINDEX first, in its order, then through the others as they stand.
+    // The framework's own focus chain takes the page's controls in the order Tab takes.
     void ArrangeFormTabOrder();
+
+    // Keyboard focus among the page's links and controls (HtmlViewerFocus.cpp)
+    int FocusedStop(const std::vector<TFocusStop>& Stops) const;
+    bool TakeFocusStop(const TFocusStop& Stop);
+    // The first (or last) place of the page takes the focus; false when the page has none that can.
+    bool FocusPageEnd(bool First);
+    // The next widget of the window outside the viewer takes the focus; false when there is none.
+    bool FocusOutsidePage(bool Next);
+    // The focus goes to the link with this id (NoLinkFocus: to none); a link is drawn focused only while the
+    // viewer has the focus itself.
+    void SetFocusedLink(int LinkId);
+    void ShowLinkFocus();
+    void ScrollLinkIntoView(const TFontObj& Run);
+    void ScrollControlIntoView(const TFormControlObj& Control);
+    void FollowFocusedLink();
     void LoadBackgroundPicture();
     std::unique_ptr<TFormValueList> DocumentFormValues() const;
 
@@ -465,6 +570,7 @@ private:
     // The page on show
     std::unique_ptr<TBuffer> FBuffer;
     u16 FCurrentPath;
+    u16 FCurrentAnchor;
     DocType FCurrentDocType = DocType::dtHtml;
     u16 FPageTitle;
     u16 FBase;
@@ -500,6 +606,7 @@ private:
     bool FAutoScrolling = false;
     bool FLinkClicked = false;
     int FPanStartY = 0;
+    int FFocusedLink = -1; // the id of the link with the keyboard focus; NoLinkFocus (-1): none
     // Where and when the last double click was, so that a third click soon after on the same spot is known.
     QPoint FDoubleClickAt;
     qint64 FDoubleClickTime = -1;
@@ -537,6 +644,8 @@ private:
     int FPrintMaxHPages = 2;
     double FPrintScale = 1.0;
     THtQuirksMode FQuirksMode = THtQuirksMode::qmDetect;
+    bool FDarkMode = false;
+    DarkColorMap FDarkColors;
     TScrollStyle FScrollBars = TScrollStyle::ssBoth;
     u16 FServerRoot;
     int FVisitedMaxCount = 50;

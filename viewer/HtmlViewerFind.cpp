@@ -1,5 +1,6 @@
 // The text operations on the selection: select all, find from the caret, the selected text, and copying it to
-// the clipboard as plain text and as an HTML fragment of the page's own source.
+// the clipboard as plain text and as an HTML fragment of the page's own source; and the marks painted beside the
+// selection, with the page's text they are found in.
 #include "viewer/HtmlViewer.h"
 
 #include "layout/Document.h"
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace lantern {
@@ -109,18 +111,22 @@ bool THtmlViewer::SearchText(u16v Text, bool MatchCase, bool Backwards)
     FDocument->SelStart = p;
     FDocument->SelEnd = p + length;
     FCaretPos = Backwards ? p : p + length;
-    // A match out of sight comes to the middle of the view; one already in sight leaves the view alone.
-    int x = 0, y = 0;
-    if (FDocument->CaretToPoint(&FMeasureCanvas, p, x, y)) {
-        const int v = VScrollPos();
-        if (y < v || y > v + height() - 20)
-            SetVScrollPos(y - height() / 2);
-        const int h = HScrollPos();
-        if (x < h || x > h + width() - 50)
-            SetHScrollPos(x - width() / 2);
-    }
+    BringIntoSight(p);
     FPaintPanel->update();
     return true;
+}
+
+void THtmlViewer::BringIntoSight(int Pos)
+{
+    int x = 0, y = 0;
+    if (!FDocument->CaretToPoint(&FMeasureCanvas, Pos, x, y))
+        return;
+    const int v = VScrollPos();
+    if (y < v || y > v + height() - 20)
+        SetVScrollPos(y - height() / 2);
+    const int h = HScrollPos();
+    if (x < h || x > h + width() - 50)
+        SetHScrollPos(x - width() / 2);
 }
 
 // A reader who scrolled away from the caret searches from what is on screen.
@@ -163,6 +169,54 @@ TFindResult THtmlViewer::FindText(u16v Text, bool MatchCase, bool Backwards)
 }
 
 u16 THtmlViewer::SelectionText() { return FDocument->SelectionText(); }
+
+// ---- Marks
+
+TDocumentText THtmlViewer::PageText() { return FDocument->DocumentText(); }
+
+void THtmlViewer::SetMarks(std::vector<TDocRange> Ranges)
+{
+    std::sort(Ranges.begin(), Ranges.end(), [](const TDocRange& a, const TDocRange& b) { return a.Start < b.Start; });
+    std::vector<TDocRange>& marks = FDocument->Marks;
+    marks.clear();
+    for (const TDocRange& r : Ranges)
+        if (r.Start < r.End && (marks.empty() || r.Start >= marks.back().End))
+            marks.push_back(r);
+    FDocument->CurrentMark = -1;
+    FPaintPanel->update();
+}
+
+const std::vector<TDocRange>& THtmlViewer::Marks() const { return FDocument->Marks; }
+
+int THtmlViewer::CurrentMark() const { return FDocument->CurrentMark; }
+
+bool THtmlViewer::ShowMark(int Index)
+{
+    if (Index < 0 || Index >= int(FDocument->Marks.size()))
+        return false;
+    FDocument->CurrentMark = Index;
+    BringIntoSight(FDocument->Marks[std::size_t(Index)].Start);
+    FPaintPanel->update();
+    return true;
+}
+
+bool THtmlViewer::ShowNextMark(bool Backwards)
+{
+    const int count = int(FDocument->Marks.size());
+    if (count == 0)
+        return false;
+    const int current = FDocument->CurrentMark;
+    if (current < 0)
+        return ShowMark(Backwards ? count - 1 : 0);
+    return ShowMark((current + (Backwards ? count - 1 : 1)) % count);
+}
+
+void THtmlViewer::ClearMarks()
+{
+    FDocument->Marks.clear();
+    FDocument->CurrentMark = -1;
+    FPaintPanel->update();
+}
 
 std::unique_ptr<QMimeData> THtmlViewer::SelectionData(int Length)
 {

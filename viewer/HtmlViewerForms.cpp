@@ -8,7 +8,6 @@
 
 #include <QMetaObject>
 
-#include <algorithm>
 
 namespace lantern {
 
@@ -47,26 +46,23 @@ void THtmlViewer::ConnectDocumentForms()
             Qt::QueuedConnection);
     };
     host.Invalidate = [this] { FPaintPanel->update(); };
+    host.ControlEntered = [this](TFormControlObj& control) {
+        SetFocusedLink(NoLinkFocus);
+        ScrollControlIntoView(control);
+    };
     host.ViewerKey = [this](int key) {
         if (const int qtKey = QtKeyOf(key))
             KeyDown(qtKey, Qt::NoModifier);
     };
 }
 
+// The framework's own focus chain, which focus arriving from the window's other widgets follows, passes the page's
+// controls in the order Tab takes inside the page.
 void THtmlViewer::ArrangeFormTabOrder()
 {
-    std::vector<const TFormControlObj*> order;
-    for (const auto& control : FDocument->FormControls)
-        order.push_back(control.get());
-    if (std::none_of(order.begin(), order.end(), [](const TFormControlObj* c) { return c->TabOrder() >= 0; }))
-        return;
-    std::stable_sort(order.begin(), order.end(), [](const TFormControlObj* a, const TFormControlObj* b) {
-        const int x = a->TabOrder(), y = b->TabOrder();
-        return x >= 0 && (y < 0 || x < y);
-    });
     QWidget* previous = nullptr;
-    for (const TFormControlObj* control : order) {
-        const auto* widget = dynamic_cast<const TQtFormWidget*>(control->PlatformControl());
+    for (const TFocusStop& stop : FDocument->FocusStops()) {
+        const auto* widget = stop.Control ? dynamic_cast<const TQtFormWidget*>(stop.Control->PlatformControl()) : nullptr;
         QWidget* native = widget ? widget->Native() : nullptr;
         if (!native)
             continue;

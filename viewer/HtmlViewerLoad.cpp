@@ -160,6 +160,7 @@ void THtmlViewer::LoadDocument(std::unique_ptr<TBuffer> Document, u16v Name, Doc
         throw EhtException("LoadDocument requires document to load. Parameter 'Document' must not be nil.");
 
     const u16 oldPath = FCurrentPath;
+    KeepHistoryPlace(); // before the page on show goes
     bool progressStarted = false;
     try {
         SetProcessing(true);
@@ -183,6 +184,7 @@ void THtmlViewer::LoadDocument(std::unique_ptr<TBuffer> Document, u16v Name, Doc
 
         FBuffer = std::move(Document);
         FCurrentPath = name;
+        FCurrentAnchor = anchor;
         FCurrentDocType = Kind;
         if (OnParseBegin)
             OnParseBegin(*this, FBuffer);
@@ -283,6 +285,24 @@ u16 THtmlViewer::ExpandLinkName(u16v Name)
     return result;
 }
 
+void THtmlViewer::ShowPlace(u16v File, u16v Anchor)
+{
+    if (File != FCurrentPath) {
+        ShowFile(u16(File) + u16(Anchor), DocType::dtHtml);
+        AddVisited(u16(File) + u16(Anchor));
+        return;
+    }
+    const int pos = ScrollPosition();
+    if (Anchor.empty()) {
+        VScrollTo(0);
+        SetHScrollPos(0);
+        FCurrentAnchor.clear();
+    } else if (!JumpToAnchor(Anchor)) {
+        return;
+    }
+    PushHistory(FCurrentPath, FPageTitle, FCurrentDocType, nullptr, pos);
+}
+
 bool THtmlViewer::JumpToAnchor(u16v Name)
 {
     if (Name.empty())
@@ -294,6 +314,7 @@ bool THtmlViewer::JumpToAnchor(u16v Name)
         return false;
     VScrollTo(target->AnchorY());
     SetHScrollPos(0);
+    FCurrentAnchor = u'#' + u16(Name);
     AddVisited(FCurrentPath + u'#' + u16(Name));
     return true;
 }
@@ -340,16 +361,19 @@ void THtmlViewer::PushHistory(const u16& OldName, const u16& OldTitle, DocType O
     if (FHistoryMaxCount < 1 || FCurrentPath.empty() ||
         (OldName == FCurrentPath && OldKind == FCurrentDocType && OldPos == ScrollPosition()))
         return;
-    if (!FHistory.empty() && !OldName.empty()) {
-        // The entry being left keeps where the reader was, so going back returns there.
-        const std::size_t c = std::size_t(FHistoryCursor);
-        FHistory[c] = OldName;
-        FHistoryTitles[c] = OldTitle;
-        PositionObj& entry = *FHistoryPositions[c];
-        entry.Pos = OldPos;
-        entry.DocType = OldKind;
-        if (OldName != FCurrentPath)
-            entry.FormValues = std::move(OldFormValues);
+    if (!FHistory.empty()) {
+        if (!OldName.empty()) {
+            // The entry being left keeps where the reader was, so going back returns there.
+            const std::size_t c = std::size_t(FHistoryCursor);
+            FHistory[c] = OldName;
+            FHistoryTitles[c] = OldTitle;
+            PositionObj& entry = *FHistoryPositions[c];
+            entry.Pos = OldPos;
+            entry.DocType = OldKind;
+            if (OldName != FCurrentPath)
+                entry.FormValues = std::move(OldFormValues);
+        }
+        // The entries ahead of the one left are a path not taken, also when an empty page came in between.
         FHistory.erase(FHistory.begin(), FHistory.begin() + FHistoryCursor);
         FHistoryTitles.erase(FHistoryTitles.begin(), FHistoryTitles.begin() + FHistoryCursor);
         FHistoryPositions.erase(FHistoryPositions.begin(), FHistoryPositions.begin() + FHistoryCursor);
@@ -360,11 +384,60 @@ void THtmlViewer::PushHistory(const u16& OldName, const u16& OldTitle, DocType O
     auto entry = std::make_unique<PositionObj>();
     entry->Pos = ScrollPosition();
     entry->DocType = FCurrentDocType;
+    entry->Anchor = FCurrentAnchor;
     FHistoryPositions.insert(FHistoryPositions.begin(), std::move(entry));
     if (FHistory.size() > std::size_t(FHistoryMaxCount)) {
         FHistory.erase(FHistory.begin() + FHistoryMaxCount);
         FHistoryTitles.erase(FHistoryTitles.begin() + FHistoryMaxCount);
         FHistoryPositions.erase(FHistoryPositions.begin() + FHistoryMaxCount);
+    }
+    if (OnHistoryChange)
+        OnHistoryChange(*this);
+}
+
+void THtmlViewer::KeepHistoryPlace()
+{
+    if (FHistory.empty() || FCurrentPath.empty())
+        return;
+    const std::size_t c = std::size_t(FHistoryCursor);
+    if (FHistory[c] == FCurrentPath && FHistoryPositions[c]->DocType == FCurrentDocType)
+        FHistoryPositions[c]->Pos = ScrollPosition();
+}
+
+void THtmlViewer::SetHistoryIndex(int Value)
+{
+    if (FProcessing || Value < 0 || Value >= int(FHistory.size()) || Value == FHistoryCursor)
+        return;
+    KeepHistoryPlace();
+    const std::size_t v = std::size_t(Value);
+    const u16 name = FHistory[v];
+    const PositionObj& place = *FHistoryPositions[v];
+    const int pos = place.Pos;
+    const DocType kind = place.DocType;
+    const u16 anchor = place.Anchor;
+    if (name != FCurrentPath || kind != FCurrentDocType)
+        LoadPageFile(name, kind);
+    FHistoryCursor = Value;
+    FCurrentAnchor = anchor;
+    SetScrollPosition(pos);
+    if (OnHistoryChange)
+        OnHistoryChange(*this);
+}
+
+void THtmlViewer::RestartHistory()
+{
+    FHistory.clear();
+    FHistoryTitles.clear();
+    FHistoryPositions.clear();
+    FHistoryCursor = 0;
+    if (FHistoryMaxCount > 0 && !FCurrentPath.empty()) {
+        FHistory.push_back(FCurrentPath);
+        FHistoryTitles.push_back(FPageTitle);
+        auto entry = std::make_unique<PositionObj>();
+        entry->Pos = ScrollPosition();
+        entry->DocType = FCurrentDocType;
+        entry->Anchor = FCurrentAnchor;
+        FHistoryPositions.push_back(std::move(entry));
     }
     if (OnHistoryChange)
         OnHistoryChange(*this);
@@ -378,6 +451,7 @@ void THtmlViewer::EmptyHistory()
     FHistoryPositions.clear();
     FHistoryCursor = 0;
     FCurrentPath.clear();
+    FCurrentAnchor.clear();
     if (hadEntries && OnHistoryChange)
         OnHistoryChange(*this);
 }
@@ -427,6 +501,7 @@ void THtmlViewer::ClearDocumentFor(bool Quirks)
     FDocument->PropStack.Quirks = Quirks;
     FDocument->ClearDocument();
     ForgetHover();
+    FFocusedLink = NoLinkFocus;
     // A new page shows the default background until its own colour or picture is known.
     FBackground = {};
     FPaintColor = FDefBackground;
@@ -445,7 +520,12 @@ void THtmlViewer::HandDocumentSettings()
     doc.Styles->View = TMediaView{width(), height(), false};
     doc.PreFontName = FDefPreFontName;
     doc.LinksReactToHover = FHtOptions.Has(THtmlViewerOption::htOverLinksActive);
+    doc.NoTabLink = !LinksTakeFocus();
     doc.PageColor = FDefBackground;
+    doc.PrintTableBackground = FHtOptions.Has(THtmlViewerOption::htPrintTableBackground) ||
+                               FHtOptions.Has(THtmlViewerOption::htPrintBackground);
+    doc.PrintBackground = FHtOptions.Has(THtmlViewerOption::htPrintBackground);
+    doc.ShowDummyCaret = FHtOptions.Has(THtmlViewerOption::htShowDummyCaret);
 }
 
 void THtmlViewer::ParseDocument(DocType Kind)

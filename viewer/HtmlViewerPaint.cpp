@@ -22,6 +22,14 @@ void THtmlViewer::UpdateBorder()
     FFramePanel->setFrameStyle(framed ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
 }
 
+void THtmlViewer::SetDarkMode(bool Value)
+{
+    if (Value == FDarkMode)
+        return;
+    FDarkMode = Value;
+    FPaintPanel->update();
+}
+
 void THtmlViewer::BackgroundColorChanged(Color Value)
 {
     FPaintColor = Value;
@@ -47,6 +55,7 @@ void THtmlViewer::PaintPage(platform::PaintCanvas& Canvas, const Rect& R)
 {
     if (FDocument->IsPrintCopy)
         return;
+    Canvas.SetColorMap(FDarkMode ? &FDarkColors : nullptr);
     Canvas.SetTextColor(0x000000);
     Canvas.SetBkColor(0xFFFFFF);
     const platform::Bitmap* picture = FBackground.Picture;
@@ -54,7 +63,7 @@ void THtmlViewer::PaintPage(platform::PaintCanvas& Canvas, const Rect& R)
         PaintBackgroundPicture(Canvas, R);
     } else {
         FBackgroundFixed = false;
-        Canvas.FillRect(R, FPaintColor);
+        Canvas.FillRect(R, FPaintColor, ColorRole::Ground);
     }
     // Without a window on screen (a render to a picture) the controls are drawn into the page instead.
     FDocument->PaintControls = !isVisible();
@@ -99,7 +108,7 @@ void THtmlViewer::PaintBackgroundPicture(platform::PaintCanvas& Canvas, const Re
         }
     }
 
-    Canvas.FillRect(R, FPaintColor);
+    Canvas.FillRect(R, FPaintColor, ColorRole::Ground);
     for (int ty = y; ty < yEnd; ty += tileH)
         for (int tx = x; tx < xEnd; tx += tileW) {
             const Rect target{tx, ty, tx + tileW, ty + tileH};
@@ -108,6 +117,7 @@ void THtmlViewer::PaintBackgroundPicture(platform::PaintCanvas& Canvas, const Re
             else
                 Canvas.DrawBitmap(target, *tile, platform::StretchMode::ColorOnColor);
         }
+    Canvas.ShadeGroundPicture(R);
 }
 
 } // namespace lantern

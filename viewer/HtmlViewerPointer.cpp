@@ -82,6 +82,8 @@ void TPaintPanel::leaveEvent(QEvent* event)
 
 void THtmlViewer::PanelMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
+    // The keyboard focus leaves a link for the place pressed; a link clicked takes it when it is released.
+    SetFocusedLink(NoLinkFocus);
     setFocus(Qt::MouseFocusReason);
     FLinkClicked = false;
     if (FPanning) {
@@ -254,6 +256,7 @@ void THtmlViewer::PanelMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
     FHotLinkAttributes = link->Attributes;
     FHotLinkText = LinkTextOf(link->FirstPos, link->LastPos);
     FLinkClicked = true;
+    SetFocusedLink(link->LinkId);
     FollowLink();
 }
 
@@ -424,12 +427,7 @@ void THtmlViewer::FollowLink()
     try {
         switch (const DocType kind = DocTypeOfName(name)) {
         case DocType::dtHtml:
-            if (name != FCurrentPath) {
-                ShowFile(name + anchor, DocType::dtHtml);
-                AddVisited(name + anchor);
-            } else if (JumpToAnchor(anchor)) {
-                PushHistory(FCurrentPath, FPageTitle, DocType::dtHtml, nullptr, pos);
-            }
+            ShowPlace(name, anchor);
             break;
         case DocType::dtText:
         case DocType::dtImage:

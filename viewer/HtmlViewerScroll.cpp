@@ -3,6 +3,7 @@
 #include "viewer/HtmlViewer.h"
 
 #include "layout/Document.h"
+#include "viewer/FlagOn.h"
 #include "viewer/PaintPanel.h"
 
 #include <QGuiApplication>
@@ -21,19 +22,6 @@
 namespace lantern {
 
 namespace {
-
-// Sets a flag for the length of a scope and puts back what it was, however the scope ends.
-class TFlagOn {
-public:
-    explicit TFlagOn(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-    ~TFlagOn() { Flag = Was; }
-    TFlagOn(const TFlagOn&) = delete;
-    TFlagOn& operator=(const TFlagOn&) = delete;
-
-private:
-    bool& Flag;
-    bool Was;
-};
 
 enum class TKeyMove : std::uint8_t { PageDown, PageUp, LineDown, LineUp, Top, Bottom, Left, Right };
 
@@ -340,6 +328,11 @@ void THtmlViewer::KeyDown(int Key, Qt::KeyboardModifiers Shift)
 
 void THtmlViewer::keyPressEvent(QKeyEvent* event)
 {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && FFocusedLink != NoLinkFocus) {
+        FollowFocusedLink();
+        event->accept();
+        return;
+    }
     if (!KeyMoveOf(event->key(), event->modifiers())) {
         QWidget::keyPressEvent(event); // other keys go on to the window
         return;

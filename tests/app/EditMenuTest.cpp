@@ -108,6 +108,9 @@ TEST_F(EditMenuTest, TheSearchStartsFromTheFirstLineInSightWhenTheCaretIsOutOfSi
     std::u16string page;
     for (int i = 0; i < 80; ++i)
         page += u"<p>line " + FromUtf8(std::to_string(i)) + u" target</p>";
+    // Room below the last match, so the view can start exactly at its line whatever the window's height.
+    for (int i = 0; i < 40; ++i)
+        page += u"<p>filler</p>";
     Form->resize(500, 400);
     Form->show();
     Form->Viewer->ShowString(page, u"", DocType::dtHtml);

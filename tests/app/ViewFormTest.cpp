@@ -394,6 +394,7 @@ TEST_F(ViewFormTest, StopSignalsCloseTheWindowAndItsSession)
         EXPECT_TRUE(TempFolders().isEmpty()) << signal;
     }
     EXPECT_TRUE(StopRequested());
+    ForgetStopRequest(); // the tests after this one open help files in the same process
 }
 
 TEST_F(ViewFormTest, RealHelpFilesOpenOnTheirStartPageOrTheirDefaultTopic)

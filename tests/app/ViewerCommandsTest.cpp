@@ -58,6 +58,21 @@ TEST_F(ViewerCommandsTest, DisplayOptionsApplyToThePageAndLastUntilTheNextOpen)
     EXPECT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
 }
 
+// The dark reading mode is no display default: a close or another open leaves it as the reader set it.
+TEST_F(ViewerCommandsTest, DarkReadingStaysAcrossOpensUntilTurnedOff)
+{
+    const auto form = OpenForm();
+    EXPECT_TRUE(form->DarkModeMenuItem->isCheckable());
+    EXPECT_FALSE(form->Viewer->DarkMode());
+    form->DarkModeMenuItem->trigger();
+    EXPECT_TRUE(form->DarkModeMenuItem->isChecked());
+    EXPECT_TRUE(form->Viewer->DarkMode());
+    form->OpenDocument(DocumentNamed("b.chm"));
+    EXPECT_TRUE(form->Viewer->DarkMode());
+    form->DarkModeMenuItem->trigger();
+    EXPECT_FALSE(form->Viewer->DarkMode());
+}
+
 TEST_F(ViewerCommandsTest, CancelledDialogsChangeNothing)
 {
     const auto form = OpenForm();

@@ -1,11 +1,13 @@
 // The window tests' fixture: a window whose extractor is a stand-in script and whose messages are recorded.
 #pragma once
 
+#include "app/Navigation.h"
 #include "app/ViewForm.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,6 +54,8 @@ struct TDialogAnswers {
     std::optional<Color> ChosenColor;  // none: the colour dialog is cancelled
     QString SaveFile;                  // empty: the save dialog is cancelled
     QString Folder;                    // empty: the folder chooser is cancelled
+    QString PrintFile;                 // empty: the print dialog is cancelled; else the PDF file it prints to
+    int FromPage = 0, ToPage = 0;      // a page range chosen in the print dialog (0: all pages)
     QStringList Asked;                 // one line per dialog shown
     std::vector<TSaveFileRequest> SaveRequests;
     QStringList OpenedAddresses;
@@ -83,6 +87,25 @@ struct TRecordedDialogs final : TDialogs {
     {
         Answers->Asked += QStringLiteral("Folder: ") + Caption + QStringLiteral(" at ") + Start;
         return Answers->Folder;
+    }
+    bool SetUpPrinter(QPrinter& Printer) override
+    {
+        const QMarginsF margins = Printer.pageLayout().margins(QPageLayout::Millimeter);
+        Answers->Asked += QStringLiteral("Print: %1, margins %2 %3 %4 %5 mm")
+                              .arg(Printer.docName())
+                              .arg(margins.left())
+                              .arg(margins.top())
+                              .arg(margins.right())
+                              .arg(margins.bottom());
+        if (Answers->PrintFile.isEmpty())
+            return false;
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(Answers->PrintFile);
+        if (Answers->FromPage > 0) {
+            Printer.setPrintRange(QPrinter::PageRange);
+            Printer.setFromTo(Answers->FromPage, Answers->ToPage);
+        }
+        return true;
     }
 };
 
@@ -195,6 +218,25 @@ protected:
     QStringList TempFolders() const
     {
         return QDir(TempBase.path()).entryList({QStringLiteral("~~*temp")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+};
+
+// A shown window whose extractor is the system's, for the tests that open the help file fixtures; skipped where the
+// machine has no extractor.
+class SystemWindowTest : public ViewFormTest {
+protected:
+    std::unique_ptr<TViewForm> Window;
+    TNavigation* N = nullptr;
+
+    void SetUp() override
+    {
+        ViewFormTest::SetUp();
+        if (!HasSystemExtractor())
+            GTEST_SKIP() << "no system extractor";
+        Window = std::make_unique<TViewForm>(SystemExtractorEnvironment(), QStringList());
+        Window->resize(900, 600);
+        Window->show();
+        N = Window->Navigation;
     }
 };
 

@@ -64,6 +64,10 @@ TEST(Forms, EachControlSubmitsItsInitialValue)
         {"<input type=radio name=r value=1 checked><input type=radio name=R value=2 checked>", {"R=2"}},
         {"<textarea name=t>\nab\ncd</textarea>", {"t=\r\nab\r\ncd"}},
         {"<textarea name=t>a &amp; <b>b</b></textarea>after", {"t=a & <b>b</b>"}},
+        // Textarea content is raw text: declarations, comments and server blocks in it are its own.
+        {"<textarea name=t><!DOCTYPE html>\n<html></textarea>", {"t=<!DOCTYPE html>\r\n<html>"}},
+        {"<textarea name=t>a<!-- b -->c</textarea><!-- gone -->", {"t=a<!-- b -->c"}},
+        {"<textarea name=t><% x %></textarea>", {"t=<% x %>"}},
         {"<input type=submit name=go value=Send><input type=reset><input type=button value=B>", {}},
     };
     for (const TCase& c : cases) {
@@ -223,6 +227,30 @@ TEST(Forms, HardWrapSubmitsTheLinesAsShown)
     TFormPage page("<form><textarea name=t cols=10 wrap=hard>aaaa bbbb cccc</textarea>"
                    "<textarea name=s cols=10>aaaa bbbb cccc</textarea></form>");
     EXPECT_EQ(page.Values(), (Lines{"t=aaaa bbbb \r\ncccc", "s=aaaa bbbb cccc"}));
+}
+
+// A bordered control's border is drawn around the box the control stands in, wherever the line's text is.
+TEST(Forms, AControlsBorderFramesItsBox)
+{
+    TFormPage page("<p>go <input type=button value=Run style='height:31px;padding:3px 20px;border:2px solid #ff0000'>"
+                   " on <input value=x style='border:1px solid #ff0000;vertical-align:top'></p>");
+    QImage image(600, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        platform::PaintCanvas canvas(image);
+        page.Doc.PaintDocument(canvas, Rect{0, 0, 600, 100}, 6000, 0, 0, 0, 0);
+    }
+    auto red = [&](int x, int y) { return image.pixel(x, y) == qRgb(255, 0, 0); };
+    for (std::size_t i = 0; i < 2; ++i) {
+        const TFormControlObj& c = page.Control(i);
+        const int left = c.PlacedX, top = c.PlacedDocY, right = left + c.Width(), bottom = top + c.Height();
+        const int width = i == 0 ? 2 : 1, midX = (left + right) / 2, midY = (top + bottom) / 2;
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(red(left - width, midY) && red(right + width - 1, midY));
+        EXPECT_TRUE(red(midX, top - width) && red(midX, bottom + width - 1));
+        EXPECT_FALSE(red(left - width - 1, midY) || red(right + width, midY));
+        EXPECT_FALSE(red(midX, top - width - 1) || red(midX, bottom + width));
+    }
 }
 
 TEST(Forms, ControlsStandInTheLineAndLeaveWhenScrolledAway)

@@ -148,6 +148,26 @@ TEST(Blocks, AFloatNarrowerThanItsTextWrapsAtTheRoom)
     EXPECT_EQ(TestPage::LineTexts(text), (std::vector<std::string>{"aaa", "bbb", "ccc"}));
 }
 
+// Each layout measures the content anew: a picture that grew since the last one (it arrived late, say) widens the
+// float that shrinks to it, through the block between them.
+TEST(Blocks, AShrinkingFloatFollowsItsContentFromOneLayoutToTheNext)
+{
+    TestPage page;
+    TBlock& box = page.AddBlock(u"div", {{u"float", u"left"}});
+    TBlock& inner = page.AddBlock(box.Content, u"div");
+    std::vector<std::unique_ptr<TFloatingObj>> objects;
+    objects.push_back(std::make_unique<TBoxObject>(30, 10));
+    TFloatingObj& picture = *objects.back();
+    auto section = std::make_unique<TSection>(page.Doc, true, nullptr, *page.Props, nullptr);
+    page.Feed(*section, u"\u0004", std::move(objects));
+    page.AddTo(inner.Content, std::move(section));
+    page.Layout(400);
+    EXPECT_EQ(box.ContentWidth, 30);
+    picture.Width = 120;
+    page.Layout(400);
+    EXPECT_EQ(box.ContentWidth, 120);
+}
+
 // One long word (a line of code, say) overflows its block; the text beside it still wraps at the room.
 TEST(Blocks, AWordWiderThanTheRoomOverflowsWithoutWideningItsBlock)
 {

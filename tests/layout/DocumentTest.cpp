@@ -101,8 +101,12 @@ TEST(Document, ClearingEmptiesEverything)
     page.Doc.AddSection(std::move(s), 4);
     page.Doc.AddCharAnchor(u"a", 0);
     page.Layout(800);
+    page.Doc.Marks = {{0, 4}};
+    page.Doc.CurrentMark = 0;
     page.Doc.ClearDocument();
     EXPECT_EQ(page.Doc.Count(), 0);
+    EXPECT_TRUE(page.Doc.Marks.empty());
+    EXPECT_EQ(page.Doc.CurrentMark, -1);
     EXPECT_TRUE(page.Doc.LinkList.empty());
     EXPECT_TRUE(page.Doc.PositionList.empty());
     EXPECT_EQ(page.Doc.IdTable.Count(), 0);

@@ -73,6 +73,30 @@ TEST(IndentManager, AnInnerBlocksContentEdgesStayItsOwn)
     EXPECT_EQ(c.m.LeftEdges.size(), 2u);
 }
 
+// A float of the cell lies under the content edges of the blocks nested in it, and one of the innermost block
+// above them: both apply there, and both count among the floats.
+TEST(IndentManager, FloatsUnderNestedContentEdgesStillApply)
+{
+    CellEdges c;
+    c.m.AddLeftFloat(0, 50, 40);
+    int outer = 0, inner = 0;
+    c.m.CurrentOwner = &outer;
+    c.m.AddLeftEdge(10, 0);
+    c.m.AddRightEdge(90, 0);
+    c.m.CurrentOwner = &inner;
+    c.m.AddLeftEdge(20, 0);
+    c.m.AddRightEdge(80, 0);
+    c.m.AddRightFloat(0, 30, 10);
+    EXPECT_EQ(c.m.LeftEdgeRel(10), 40);
+    EXPECT_EQ(c.m.LeftEdgeRel(60), 20);
+    EXPECT_EQ(c.m.RightEdgeRel(10), 70);
+    EXPECT_EQ(c.m.RightEdgeRel(40), 80);
+    EXPECT_EQ(c.m.FloatBottom(), 50);
+    EXPECT_EQ(c.m.NextFloatEnd(0), 30);
+    EXPECT_EQ(c.m.NextFloatEnd(30), 50);
+    EXPECT_EQ(c.m.ClearSpace(1, 0), 50);
+}
+
 TEST(IndentManager, NextFloatEndIsYWhenNoFloatEndsBelow)
 {
     CellEdges c;

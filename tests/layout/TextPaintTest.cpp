@@ -80,6 +80,32 @@ TEST(TextPainting, HiddenTextKeepsItsRoomAndDrawsNothing)
     EXPECT_EQ(p.Pixel(14 * Advance - 1, 0), Black);
 }
 
+TEST(TextPainting, MarksCoverTheirCharactersAndTheSelectionDrawnOverThemWins)
+{
+    TestPage page;
+    page.AddText(page.Doc, u"aaaa bbbb cccc dddd");
+    page.Layout(400);
+    page.Doc.Marks = {{5, 9}, {15, 19}};
+    page.Doc.CurrentMark = 1;
+    page.Doc.SelStart = 7;
+    page.Doc.SelEnd = 12;
+    const auto p = page.Paint(200, 20);
+    // Below the baseline, where no glyph of these letters reaches.
+    for (int y : {13, 15}) {
+        EXPECT_EQ(p.Pixel(5 * Advance - 1, y), White);
+        EXPECT_EQ(p.Pixel(5 * Advance, y), MarkColor);
+        EXPECT_EQ(p.Pixel(7 * Advance - 1, y), MarkColor);
+        EXPECT_EQ(p.Pixel(7 * Advance, y), Black) << "selected";
+        EXPECT_EQ(p.Pixel(12 * Advance, y), White);
+        EXPECT_EQ(p.Pixel(15 * Advance - 1, y), White);
+        EXPECT_EQ(p.Pixel(15 * Advance, y), CurrentMarkColor);
+        EXPECT_EQ(p.Pixel(19 * Advance - 1, y), CurrentMarkColor);
+        EXPECT_EQ(p.Pixel(19 * Advance, y), White);
+    }
+    // Marked glyphs are black on the mark.
+    EXPECT_TRUE(AnyPixel(p, 5 * Advance, 7 * Advance, 2, 14, Black));
+}
+
 TEST(TextPainting, TheDummyCaretStandsBeforeItsCharacter)
 {
     TestPage page;

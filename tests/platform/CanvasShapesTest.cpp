@@ -3,6 +3,7 @@
 #include "Pixels.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPolygon>
 #include <QRegion>
 #include <gtest/gtest.h>
@@ -324,4 +325,20 @@ TEST(CanvasShapes, ClipsNestAndComeBack)
     p.Restore();
     p.FillRect(Rect{0, 0, 1, 1}, 0x0000FF);
     EXPECT_EQ(img.pixel(0, 0), qRgb(255, 0, 0));
+}
+
+// Lifting the clip (for absolutely positioned content) escapes the boxes' clips but not the area the painter was
+// told to paint, such as a printed page cut above its paper's end.
+TEST(CanvasShapes, LiftingTheClipKeepsThePaintersOwn)
+{
+    QImage img = WhiteImage(30, 30);
+    QPainter painter(&img);
+    painter.setClipRect(QRect(0, 0, 30, 20));
+    PaintCanvas p(painter);
+    p.Save();
+    p.IntersectClipRect(Rect{5, 5, 10, 10});
+    p.LiftClip();
+    p.FillRect(Rect{0, 0, 30, 30}, 0);
+    p.Restore();
+    EXPECT_EQ(InkBounds(img), (Rect{0, 0, 30, 20}));
 }

@@ -27,6 +27,11 @@ TEST(PageText, KeepsWhatThePageShows)
         {"<p>before<script>var hidden = '<p>secret</p>';</script>after", "", "beforeafter"},
         {"<style>p { content: 'secret' } </style><p>shown", "", "shown"},
         {"<style><!-- a {} --></style>shown", "", "shown"},
+        // A text box holds its content as raw text, markup and all.
+        {"<p>a<textarea><!DOCTYPE html>\n<p>b <!-- c --></textarea>d", "", "a <!DOCTYPE html> <p>b <!-- c --> d"},
+        // An example page inside one names neither the title nor the code page.
+        {"<title>page</title>before<textarea><meta charset=utf-8><title>example</title></textarea>after \xE9",
+         "page", "before <meta charset=utf-8><title>example</title> after \u00E9"},
         // Blocks, cells and line breaks part words; inline elements keep them whole.
         {"<p>one</p><p>two</p><table><tr><td>x</td><td>y</td></tr></table>a<br>b", "", "one two x y a b"},
         {"<p>中<b>文</b>字 semi<i>colon</i> in<span>line</span>", "", "中文字 semicolon inline"},

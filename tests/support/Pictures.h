@@ -14,6 +14,16 @@
 
 namespace lantern::testsupport {
 
+// How many pixels of a painted picture have exactly this colour (alpha aside).
+inline int CountPixels(const QImage& image, QRgb color)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF);
+    return n;
+}
+
 inline std::string DataUrl(const char* type, const QByteArray& bytes)
 {
     return std::string("data:image/") + type + ";base64," + bytes.toBase64().toStdString();

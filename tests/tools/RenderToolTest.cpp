@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -60,6 +61,23 @@ TEST_F(RenderTool, PageToPicture)
     EXPECT_EQ(picture.width(), 320);
     EXPECT_GT(picture.height(), 40);
     EXPECT_EQ(picture.pixel(1, picture.height() - 1), qRgb(255, 255, 0)) << "the page's own background";
+}
+
+TEST_F(RenderTool, DarkPicture)
+{
+    const QString page = Write(QStringLiteral("dark.htm"), "<h1>Title</h1><p>Some text.");
+    const QString out = Dir.filePath(QStringLiteral("dark.png"));
+    const TRun run = RunRender({QStringLiteral("--dark"), QStringLiteral("--width"), QStringLiteral("200"),
+                                QStringLiteral("--out"), out, page});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QImage picture(out);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_LT(qGray(picture.pixel(1, picture.height() - 1)), 48) << "a white page drawn dark";
+    int light = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            light += qGray(picture.pixel(x, y)) > 180;
+    EXPECT_GT(light, 100) << "black text drawn light";
 }
 
 TEST_F(RenderTool, WideContentWidensThePicture)
@@ -204,6 +222,94 @@ TEST_F(RenderTool, BenchPrintsTheProtocolLine)
     EXPECT_EQ(fields[0], page);
     EXPECT_GT(fields[4].toInt(), 0) << "height";
     EXPECT_EQ(fields[5], QStringLiteral("3")) << "runs";
+}
+
+// The text of one page of a PDF, line by line, as poppler's pdftotext reads it.
+QStringList PdfPageText(const QString& Pdf, int Page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
+                                          QString::number(Page), QStringLiteral("-layout"), Pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines += line.trimmed();
+    return lines;
+}
+
+class RenderPdf : public RenderTool {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            FAIL() << "pdftotext is missing (poppler-utils, in tools/packages.txt)";
+    }
+};
+
+// Eighty lines do not fit on one A4 page; the page's bottom falls inside a line, so that line starts page two and
+// every line is printed whole on exactly one page.
+TEST_F(RenderPdf, APageBreakFallsBetweenTwoLines)
+{
+    QByteArray html = "<p>";
+    for (int i = 1; i <= 80; ++i)
+        html += "Line " + QByteArray::number(i) + "<br>";
+    const QString page = Write(QStringLiteral("lines.htm"), html);
+    const QString pdf = Dir.filePath(QStringLiteral("lines.pdf"));
+    const TRun run = RunRender({QStringLiteral("--pdf"), pdf, page});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QStringList first = PdfPageText(pdf, 1);
+    const QStringList second = PdfPageText(pdf, 2);
+    EXPECT_TRUE(PdfPageText(pdf, 3).isEmpty()) << "two pages";
+    ASSERT_GE(first.size(), 30);
+    ASSERT_GE(second.size(), 10);
+    const QStringList printed = first + second;
+    ASSERT_EQ(printed.size(), 80) << printed.join(u'|').toStdString();
+    for (int i = 0; i < 80; ++i)
+        EXPECT_EQ(printed[i], QStringLiteral("Line %1").arg(i + 1));
+}
+
+// A numbered item's marker is printed on the page its text is printed on, once.
+TEST_F(RenderPdf, AListItemsNumberGoesWithItsText)
+{
+    QByteArray html = "<ol>";
+    for (int i = 1; i <= 70; ++i)
+        html += "<li>Item " + QByteArray::number(i);
+    const QString page = Write(QStringLiteral("list.htm"), html + "</ol>");
+    const QString pdf = Dir.filePath(QStringLiteral("list.pdf"));
+    const TRun run = RunRender({QStringLiteral("--pdf"), pdf, page});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QStringList printed = PdfPageText(pdf, 1) + PdfPageText(pdf, 2);
+    EXPECT_TRUE(PdfPageText(pdf, 3).isEmpty());
+    ASSERT_EQ(printed.size(), 70) << printed.join(u'|').toStdString();
+    for (int i = 0; i < 70; ++i)
+        EXPECT_EQ(printed[i].simplified(), QStringLiteral("%1. Item %1").arg(i + 1));
+}
+
+// A line of code wider than the paper is printed smaller, not cut at the paper's edge.
+TEST_F(RenderPdf, ContentWiderThanThePaperIsPrintedWhole)
+{
+    const QString page = Write(QStringLiteral("wide.htm"), "<pre>begin" + QByteArray(100, '-') + "end</pre>");
+    const QString pdf = Dir.filePath(QStringLiteral("wide.pdf"));
+    const TRun run = RunRender({QStringLiteral("--pdf"), pdf, page});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QStringList text = PdfPageText(pdf, 1);
+    ASSERT_EQ(text.size(), 1);
+    EXPECT_TRUE(text[0].startsWith(QStringLiteral("begin"))) << text[0].toStdString();
+    EXPECT_TRUE(text[0].endsWith(QStringLiteral("end"))) << text[0].toStdString();
+}
+
+// A PDF prints in the page's own colours and is the only output of its run.
+TEST_F(RenderPdf, PdfIsAskedForAlone)
+{
+    const QString page = Write(QStringLiteral("p.htm"), "<p>text");
+    const QString pdf = Dir.filePath(QStringLiteral("p.pdf"));
+    for (const QStringList& extra : {QStringList{QStringLiteral("--out"), Dir.filePath(QStringLiteral("p.png"))},
+                                     QStringList{QStringLiteral("--dark")}}) {
+        const TRun run = RunRender(QStringList{QStringLiteral("--pdf"), pdf} + extra + QStringList{page});
+        EXPECT_EQ(run.Status, 2) << extra.join(u' ').toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
 }
 
 } // namespace

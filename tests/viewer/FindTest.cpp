@@ -76,6 +76,66 @@ TEST_F(FindTest, AMatchOutOfSightComesToTheMiddleOneInSightStays)
     EXPECT_GT(Viewer.VScrollPos(), 0);
 }
 
+// The page's text as a search reads it: every word maps back to the characters find selects, through blocks, inline
+// elements and table cells, and the words of two sections never run together.
+TEST_F(FindTest, ThePageTextPlacesEveryWordWhereFindFindsIt)
+{
+    Show(u"<h1>alpha</h1><p>beta <b>gam</b>ma<br>delta</p>"
+         u"<table><tr><td>epsilon</td><td>zeta <img src=x.png> omega</td></tr></table><p>kappa</p>");
+    const TDocumentText text = Viewer.PageText();
+    for (u16v word : {u"alpha", u"beta", u"gamma", u"delta", u"epsilon", u"zeta", u"omega", u"kappa"}) {
+        const std::size_t at = text.Text.find(word);
+        ASSERT_NE(at, u16::npos) << ToUtf8(word) << " in " << ToUtf8(text.Text);
+        Viewer.SetCaretPos(0);
+        ASSERT_TRUE(Viewer.SearchText(word, true, false)) << ToUtf8(word);
+        EXPECT_EQ(text.RangeOf(at, word.size()), (TDocRange{Viewer.SelStart(), Viewer.SelEnd()})) << ToUtf8(word);
+    }
+    for (u16v joined : {u"alphabeta", u"gammadelta", u"epsilonzeta", u"omegakappa"})
+        EXPECT_EQ(text.Text.find(joined), u16::npos) << ToUtf8(joined);
+    EXPECT_EQ(text.RangeOf(0, 0), TDocRange{});
+}
+
+// Marks step round the page, each brought into sight; unsorted and overlapping ranges are put in order; a new page
+// has none.
+TEST_F(FindTest, MarksStepRoundThePageInSightAndANewPageHasNone)
+{
+    u16 page;
+    for (int i = 0; i < 90; ++i)
+        page += u"<p>line " + FromAscii(std::to_string(i)) + (i % 30 == 10 ? u" target" : u"") + u"</p>";
+    Show(page);
+    const TDocumentText text = Viewer.PageText();
+    std::vector<TDocRange> targets;
+    for (std::size_t at = text.Text.find(u"target"); at != u16::npos; at = text.Text.find(u"target", at + 1))
+        targets.push_back(text.RangeOf(at, 6));
+    ASSERT_EQ(targets.size(), 3u);
+    Viewer.SetMarks({targets[2], targets[0], {targets[0].Start + 1, targets[0].End + 1}, targets[1]});
+    EXPECT_EQ(Viewer.Marks(), targets);
+    EXPECT_EQ(Viewer.CurrentMark(), -1);
+
+    platform::Canvas canvas;
+    const auto inSight = [&](int Index) {
+        int x = 0, y = 0;
+        EXPECT_TRUE(Viewer.Document().CaretToPoint(&canvas, targets[std::size_t(Index)].Start, x, y));
+        return y >= Viewer.VScrollPos() && y < Viewer.VScrollPos() + Viewer.PaintPanel().height();
+    };
+    const struct {
+        bool Backwards;
+        int Current;
+    } steps[] = {{false, 0}, {false, 1}, {false, 2}, {false, 0}, {true, 2}, {true, 1}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(Viewer.ShowNextMark(step.Backwards));
+        EXPECT_EQ(Viewer.CurrentMark(), step.Current);
+        EXPECT_TRUE(inSight(step.Current)) << step.Current;
+    }
+    EXPECT_FALSE(Viewer.ShowMark(3));
+    EXPECT_EQ(Viewer.CurrentMark(), 1);
+
+    Show(u"<p>another page</p>");
+    EXPECT_TRUE(Viewer.Marks().empty());
+    EXPECT_EQ(Viewer.CurrentMark(), -1);
+    EXPECT_FALSE(Viewer.ShowNextMark(false));
+}
+
 TEST_F(FindTest, SelectAllTakesTheWholeTextUnlessSelectingIsOff)
 {
     Show(u"<p>first</p><p>last</p>");

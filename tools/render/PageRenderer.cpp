@@ -6,6 +6,7 @@
 #include "viewer/HtmlViewer.h"
 
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <algorithm>
 #include <ctime>
@@ -77,6 +78,8 @@ TLoadTimes TPageRenderer::Load(const TRenderInput& input)
     return times;
 }
 
+void TPageRenderer::SetDarkMode(bool dark) { FViewer->SetDarkMode(dark); }
+
 int TPageRenderer::Width() const { return std::max(FWidth, FViewer->DocWidth()); }
 
 int TPageRenderer::Height() const { return FViewer->DocHeight(); }
@@ -99,6 +102,16 @@ QImage TPageRenderer::PaintWhole(int maxHeight)
         painter.drawImage(0, top, band);
     }
     return whole;
+}
+
+int TPageRenderer::PrintPdf(QIODevice& out)
+{
+    QPdfWriter writer(&out);
+    writer.setCreator(QStringLiteral("Lantern"));
+    writer.setTitle(QString::fromStdU16String(FViewer->PageTitle()));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    FViewer->SetPrintMargins(writer);
+    return FViewer->Print(writer);
 }
 
 } // namespace lantern

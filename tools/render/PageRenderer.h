@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+class QIODevice;
+
 #include <chrono>
 #include <memory>
 
@@ -42,6 +44,8 @@ public:
     ~TPageRenderer();
 
     TLoadTimes Load(const TRenderInput& input);
+    // Pictures drawn light on dark, as the window's dark reading mode draws the page.
+    void SetDarkMode(bool dark);
     // The laid-out extent: at least the width asked for, wider when the content overflows.
     int Width() const;
     int Height() const;
@@ -49,6 +53,9 @@ public:
     void PaintBand(QImage& band, int top);
     // The whole page top to bottom, at most maxHeight high.
     QImage PaintWhole(int maxHeight);
+    // The page printed as the window prints it, on A4 with the viewer's margins, into a PDF written to `out`
+    // and titled with the page's title; the number of pages.
+    int PrintPdf(QIODevice& out);
 
 private:
     std::unique_ptr<THtmlViewer> FViewer;

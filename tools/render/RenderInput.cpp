@@ -1,13 +1,10 @@
 #include "tools/render/RenderInput.h"
 
-#include "app/Extractor.h"
-#include "app/HelpSystemFile.h"
-#include "app/StartPage.h"
-#include "app/TempFolder.h"
+#include "helpfile/HelpSystemFile.h"
+#include "helpfile/StartPage.h"
+#include "helpfile/Topics.h"
 #include "markup/CodePages.h"
-#include "platform/FileSystem.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace lantern {
@@ -38,36 +35,22 @@ TRenderInput::TRenderInput(const QString& argument) : CharSet(DEFAULT_CHARSET)
         PagePath = QFileInfo(file).absoluteFilePath();
 }
 
-TRenderInput::TUnpackedFolder::~TUnpackedFolder()
-{
-    if (!Path.isEmpty())
-        DeleteFolderTree(Path);
-}
+TRenderInput::~TRenderInput() = default;
 
 void TRenderInput::Unpack(const QString& helpFile, const QString& innerPage)
 {
-    const TExtractor extractor({QCoreApplication::applicationDirPath() + u'/', QString::fromLatin1(SystemExtractorFolder)});
-    const QString program = extractor.CheckInstallation();
-    if (program.isEmpty())
-        throw ERenderInput("no usable extractor (7z with 7z.so beside it) is installed");
-    const QString folder = MakeTempName(TempFilesFolder(), QStringLiteral("temp"));
-    if (folder.isEmpty())
-        throw ERenderInput("no temporary folder can be made");
-    TempFolder.Path = folder;
-    if (TExtractor::Run(program, folder, helpFile) != TExtractResult::Extracted)
-        throw ERenderInput("not a help file that can be unpacked: " + helpFile.toStdString());
-
+    Unpacked = std::make_unique<TUnpackedHelpFile>(helpFile);
+    const QString& folder = Unpacked->Folder();
     const THelpSystemFile system = ReadHelpSystemFile(folder);
     if (system.Language)
         CharSet = CharSetOfCodePage(system.CodePage());
     if (!innerPage.isEmpty()) {
         // Named as a link inside the help file is: relative to its top, letter case as it may come.
-        const std::optional<TTopicPath> topic = TopicPathInFolder(innerPage.toStdU16String());
-        const std::optional<u16> found =
-            topic ? platform::LocateFile(folder.toStdU16String() + topic->Path) : std::nullopt;
+        const std::optional<TTopicLocation> found =
+            TTopicResolver(folder.toStdU16String()).Locate(innerPage.toStdU16String());
         if (!found)
             throw ERenderInput("no page " + innerPage.toStdString() + " in " + helpFile.toStdString());
-        PagePath = QString::fromStdU16String(*found + topic->Anchor);
+        PagePath = QString::fromStdU16String(found->File + found->Anchor);
         return;
     }
     const std::vector<TStartPage> pages = StartPagesOf(folder, system);

@@ -2,10 +2,12 @@
 // same extractor, the same private temporary folder, the same start page and language).
 #pragma once
 
+#include "app/UnpackedHelpFile.h"
 #include "common/Str.h"
 
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
 
 namespace lantern {
@@ -21,23 +23,17 @@ public:
     // FILE.html (any page the viewer shows), FILE.chm (its start page) or FILE.chm:inner/page.htm.
     // The unpacked folder goes with it, also when the constructor fails half way.
     explicit TRenderInput(const QString& argument);
+    ~TRenderInput();
+    TRenderInput(const TRenderInput&) = delete;
+    TRenderInput& operator=(const TRenderInput&) = delete;
 
     QString PagePath;    // the file to show; empty when the help file names no page
     QString IndexPage;   // then this generated page is shown, as the window does
     int CharSet;         // the help file's language, or the default charset
 
 private:
-    // The folder a help file is unpacked into, deleted with its whole tree when its owner goes.
-    struct TUnpackedFolder {
-        QString Path;
-        TUnpackedFolder() = default;
-        TUnpackedFolder(const TUnpackedFolder&) = delete;
-        TUnpackedFolder& operator=(const TUnpackedFolder&) = delete;
-        ~TUnpackedFolder();
-    };
-
     void Unpack(const QString& helpFile, const QString& innerPage);
-    TUnpackedFolder TempFolder;
+    std::unique_ptr<TUnpackedHelpFile> Unpacked; // the unpacked folder goes with it
 };
 
 } // namespace lantern

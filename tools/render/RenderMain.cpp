@@ -1,6 +1,7 @@
 // lantern-render: a page or a help file rendered headless to one PNG, or timed page by page.
 //
-//   lantern-render [--width N] [--out page.png] [--timings] FILE.html|FILE.chm[:inner/page.htm]
+//   lantern-render [--width N] [--out page.png] [--dark] [--timings] FILE.html|FILE.chm[:inner/page.htm]
+//   lantern-render --pdf out.pdf [--timings] FILE.html|FILE.chm[:inner/page.htm]
 //   lantern-render --bench [-w WIDTH] [-n RUNS] [-b BUDGET_S] [-t TILE_PX] PAGE...
 //   lantern-render --help | --version
 //
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,13 +34,16 @@ constexpr int Failure = 1;
 constexpr qint64 MaxPicturePixels = 100'000'000;
 
 constexpr std::string_view UsageText =
-    "usage: lantern-render [--width N] [--out page.png] [--timings] FILE.html|FILE.chm[:inner/page.htm]\n"
+    "usage: lantern-render [--width N] [--out page.png] [--dark] [--timings] FILE.html|FILE.chm[:inner/page.htm]\n"
+    "       lantern-render --pdf out.pdf [--timings] FILE.html|FILE.chm[:inner/page.htm]\n"
     "       lantern-render --bench [-w WIDTH] [-n RUNS] [-b BUDGET_S] [-t TILE_PX] PAGE...\n"
     "       lantern-render --help | --version\n";
 
 struct TRenderOptions {
     int Width = 800;
     QString Out;
+    QString Pdf; // printed into this PDF instead of drawn as one picture
+    bool Dark = false;
     bool Timings = false;
     QString Input;
 };
@@ -79,7 +84,13 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             if (i + 1 >= args.size())
                 Usage("a file name must follow --out");
             o.Out = QString::fromLocal8Bit(args[++i]);
-        } else if (a == "--timings")
+        } else if (a == "--pdf") {
+            if (i + 1 >= args.size())
+                Usage("a file name must follow --pdf");
+            o.Pdf = QString::fromLocal8Bit(args[++i]);
+        } else if (a == "--dark")
+            o.Dark = true;
+        else if (a == "--timings")
             o.Timings = true;
         else if (a.starts_with("--") || !o.Input.isEmpty())
             Usage(("unexpected argument: " + a).c_str());
@@ -88,6 +99,10 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     }
     if (o.Input.isEmpty())
         Usage("no page given");
+    if (!o.Pdf.isEmpty() && !o.Out.isEmpty())
+        Usage("--out and --pdf name two outputs; give one");
+    if (!o.Pdf.isEmpty() && o.Dark)
+        Usage("--dark draws a picture; a PDF prints in the page's own colours");
     if (o.Out.isEmpty())
         o.Out = QFileInfo(o.Input.section(u':', 0, 0)).completeBaseName() + QStringLiteral(".png");
     return o;
@@ -123,12 +138,37 @@ void EndIfStopped()
         throw TStopped{signal};
 }
 
+// The PDF is written beside its name and put in place only when it is complete.
+int Print(const TRenderOptions& o, TPageRenderer& renderer, const TLoadTimes& load)
+{
+    TPhaseClock clock;
+    QSaveFile file(o.Pdf);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "lantern-render: cannot write %s\n", o.Pdf.toLocal8Bit().constData());
+        return Failure;
+    }
+    const int pages = renderer.PrintPdf(file);
+    const TPhaseTime print = clock.Lap();
+    EndIfStopped();
+    if (!file.commit()) {
+        std::fprintf(stderr, "lantern-render: cannot write %s\n", o.Pdf.toLocal8Bit().constData());
+        return Failure;
+    }
+    if (o.Timings)
+        std::printf("parse %.1f ms, layout %.1f ms, print %.1f ms (%d pages)\n", load.Parse.WallMs, load.Layout.WallMs,
+                    print.WallMs, pages);
+    return 0;
+}
+
 int Render(const TRenderOptions& o)
 {
     const TRenderInput input(o.Input);
     TPageRenderer renderer(o.Width);
+    renderer.SetDarkMode(o.Dark);
     const TLoadTimes load = renderer.Load(input);
     EndIfStopped();
+    if (!o.Pdf.isEmpty())
+        return Print(o, renderer, load);
     TPhaseClock clock;
     const int maxHeight = int(std::max<qint64>(1, MaxPicturePixels / std::max(1, renderer.Width())));
     const QImage picture = renderer.PaintWhole(maxHeight);

@@ -1,4 +1,4 @@
-#include "app/HelpSystemFile.h"
+#include "helpfile/HelpSystemFile.h"
 
 #include "markup/CodePages.h"
 
@@ -10,9 +10,29 @@ namespace lantern {
 namespace {
 
 enum class TSystemCode : std::uint16_t {
+    ContentsFile = 0,
+    IndexFile = 1,
     DefaultTopic = 2,
     Title = 3,
     Language = 4, // starts with the LCID; more fields follow that nothing here needs
+    DefaultWindow = 5,
+    CompiledFile = 6,
+    Font = 16,
+};
+
+// The records that hold one NUL-terminated string.
+struct TStringRecord {
+    TSystemCode Code;
+    std::vector<std::uint8_t> THelpSystemFile::*Field;
+};
+constexpr TStringRecord StringRecords[] = {
+    {TSystemCode::ContentsFile, &THelpSystemFile::ContentsFile},
+    {TSystemCode::IndexFile, &THelpSystemFile::IndexFile},
+    {TSystemCode::DefaultTopic, &THelpSystemFile::DefaultTopic},
+    {TSystemCode::Title, &THelpSystemFile::Title},
+    {TSystemCode::DefaultWindow, &THelpSystemFile::DefaultWindow},
+    {TSystemCode::CompiledFile, &THelpSystemFile::CompiledFile},
+    {TSystemCode::Font, &THelpSystemFile::Font},
 };
 
 struct TLanguageCodePage {
@@ -82,7 +102,7 @@ int CodePageOfLanguage(std::uint32_t Lcid)
 THelpSystemFile THelpSystemFile::Read(std::span<const std::uint8_t> Bytes)
 {
     THelpSystemFile file;
-    bool seenTopic = false, seenTitle = false, seenLanguage = false;
+    std::vector<TSystemCode> seen; // the first record of each code decides
     std::size_t pos = 4; // past the version word
     while (pos <= Bytes.size() && Bytes.size() - pos >= 4) {
         const auto code = TSystemCode(LittleEndian(Bytes.subspan(pos), 2));
@@ -92,20 +112,17 @@ THelpSystemFile THelpSystemFile::Read(std::span<const std::uint8_t> Bytes)
             break;
         const std::span<const std::uint8_t> data = Bytes.subspan(pos, length);
         pos += length;
-        switch (code) {
-        case TSystemCode::DefaultTopic:
-            if (!std::exchange(seenTopic, true))
-                file.DefaultTopic = NulTerminated(data).value_or(std::vector<std::uint8_t>());
-            break;
-        case TSystemCode::Title:
-            if (!std::exchange(seenTitle, true))
-                file.Title = NulTerminated(data).value_or(std::vector<std::uint8_t>());
-            break;
-        case TSystemCode::Language:
-            if (!std::exchange(seenLanguage, true) && data.size() >= 4)
+        if (std::find(seen.begin(), seen.end(), code) != seen.end())
+            continue;
+        seen.push_back(code);
+        if (code == TSystemCode::Language) {
+            if (data.size() >= 4)
                 file.Language = LittleEndian(data, 4);
-            break;
+            continue;
         }
+        for (const TStringRecord& record : StringRecords)
+            if (record.Code == code)
+                file.*record.Field = NulTerminated(data).value_or(std::vector<std::uint8_t>());
     }
     return file;
 }
@@ -117,7 +134,36 @@ int THelpSystemFile::CodePage() const
 
 u16 THelpSystemFile::TitleText() const
 {
-    return DecodeBytes(CodePage(), Title);
+    return Text(Title);
+}
+
+u16 THelpSystemFile::Text(const std::vector<std::uint8_t>& Field) const
+{
+    return DecodeBytes(CodePage(), Field);
+}
+
+std::optional<int> THelpSystemFile::FontCharSet() const
+{
+    // "face,size,charset": the third field.
+    auto field = Font.begin();
+    for (int commas = 0; commas < 2; ++commas) {
+        field = std::find(field, Font.end(), std::uint8_t(','));
+        if (field == Font.end())
+            return std::nullopt;
+        ++field;
+    }
+    const auto end = std::find(field, Font.end(), std::uint8_t(','));
+    if (field == end)
+        return std::nullopt;
+    int charSet = 0;
+    for (auto digit = field; digit != end; ++digit) {
+        if (*digit < '0' || *digit > '9')
+            return std::nullopt;
+        charSet = charSet * 10 + (*digit - '0');
+        if (charSet > 255)
+            return std::nullopt;
+    }
+    return charSet;
 }
 
 std::vector<u16> THelpSystemFile::DefaultTopicNames() const

@@ -1,6 +1,6 @@
 // The help file's #SYSTEM reader: records as they come, every malformed shape read as "not there", the
 // language's code page, and topic names turned into paths that stay inside the unpacked folder.
-#include "app/HelpSystemFile.h"
+#include "helpfile/HelpSystemFile.h"
 
 #include "markup/CodePages.h"
 
@@ -194,4 +194,32 @@ TEST(HelpSystemFile, TopicPathsStayInsideTheFolder)
         EXPECT_EQ(ToUtf8(path->Path), ToUtf8(c.Path)) << ToUtf8(c.Topic);
         EXPECT_EQ(ToUtf8(path->Anchor), ToUtf8(c.Anchor)) << ToUtf8(c.Topic);
     }
+}
+
+TEST(HelpSystemFile, NamesOfItsFilesAndWindowAndTheFontsCharset)
+{
+    const auto string = [](unsigned Code, std::string_view Text) {
+        Bytes data = Of(Text);
+        data.push_back(0);
+        return Record(Code, data);
+    };
+    const THelpSystemFile file = THelpSystemFile::Read(System({string(0, "Table of Contents.hhc"), string(1, "Index.hhk"),
+                                                               string(5, "main"), string(6, "help"),
+                                                               string(16, "MS Sans Serif,9,134")}));
+    EXPECT_EQ(Text(file.ContentsFile), "Table of Contents.hhc");
+    EXPECT_EQ(Text(file.IndexFile), "Index.hhk");
+    EXPECT_EQ(Text(file.DefaultWindow), "main");
+    EXPECT_EQ(Text(file.CompiledFile), "help");
+    EXPECT_EQ(file.FontCharSet(), 134);
+
+    struct Case {
+        const char* Font;
+        std::optional<int> CharSet;
+    };
+    const Case fonts[] = {
+        {"Arial,10,0", 0}, {",8,204", 204}, {"Tahoma,8,1,0", 1}, {"Tahoma,8", std::nullopt}, {"Arial,10,", std::nullopt}, {"Arial", std::nullopt},
+        {"Arial,10,x1", std::nullopt}, {"Arial,10,99999999999", std::nullopt}, {"", std::nullopt},
+    };
+    for (const Case& c : fonts)
+        EXPECT_EQ(THelpSystemFile::Read(System({string(16, c.Font)})).FontCharSet(), c.CharSet) << c.Font;
 }

@@ -1,7 +1,7 @@
-#include "app/StartPage.h"
+#include "helpfile/StartPage.h"
 
-#include "app/HelpSystemFile.h"
-#include "platform/FileSystem.h"
+#include "helpfile/HelpSystemFile.h"
+#include "helpfile/Topics.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,25 +47,14 @@ QStringList ExistingStartPages(const QString& Folder)
     return pages;
 }
 
-std::optional<TDefaultTopic> LocateDefaultTopic(const QString& Folder, const THelpSystemFile& System)
+std::optional<TDefaultTopic> LocateDefaultTopic(const QString& Folder, const THelpSystemFile& System,
+                                                const QString& HelpFileName)
 {
-    const QDir folder(Folder);
-    const u16 top = (folder.absolutePath() + u'/').toStdU16String();
-    const QString inside = QFileInfo(Folder).canonicalFilePath() + u'/';
-    for (const u16& name : System.DefaultTopicNames()) {
-        const std::optional<TTopicPath> topic = TopicPathInFolder(name);
-        if (!topic)
-            continue;
-        const std::optional<u16> found = platform::LocateFile(top + topic->Path);
-        if (!found)
-            continue;
-        const QString path = QString::fromStdU16String(*found);
-        if (inside.size() < 2 || !QFileInfo(path).canonicalFilePath().startsWith(inside))
-            continue;
-        const QString relative = folder.relativeFilePath(path);
-        const qsizetype slash = relative.lastIndexOf(u'/');
-        return TDefaultTopic{path, QString::fromStdU16String(topic->Anchor), relative.left(slash + 1)};
-    }
+    TTopicResolver resolver(Folder.toStdU16String(), HelpFileName.toStdU16String());
+    for (const u16& name : System.DefaultTopicNames())
+        if (const std::optional<TTopicLocation> topic = resolver.Locate(name))
+            return TDefaultTopic{QString::fromStdU16String(topic->File), QString::fromStdU16String(topic->Anchor),
+                                 QString::fromStdU16String(topic->SubFolder)};
     return std::nullopt;
 }
 
@@ -93,22 +82,29 @@ std::vector<TStartPage> StartPagesOf(const QString& Folder, const THelpSystemFil
     return pages;
 }
 
-QString BuildIndexPage(const QString& Folder)
+QStringList IndexPageNames(const QString& Folder)
 {
     QDir folder(Folder);
     const QFileInfoList entries =
         folder.entryInfoList({QStringLiteral("*.htm*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                              QDir::Name | QDir::IgnoreCase);
-    QStringList lines = {QStringLiteral("<html>"), QStringLiteral("<body>")};
+    QStringList names;
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
         if (entry.isDir() && !name.startsWith(u'.'))
             continue;
-        if (!IsPageName(name))
-            continue;
+        if (IsPageName(name))
+            names += name;
+    }
+    return names;
+}
+
+QString BuildIndexPage(const QString& Folder)
+{
+    QStringList lines = {QStringLiteral("<html>"), QStringLiteral("<body>")};
+    for (const QString& name : IndexPageNames(Folder))
         lines += QStringLiteral("<a href=\"") + (Folder + name).toHtmlEscaped() + QStringLiteral("\">") + name.toHtmlEscaped() +
                  QStringLiteral("</a><br />");
-    }
     lines += QStringLiteral("</body>");
     lines += QStringLiteral("</html>");
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");

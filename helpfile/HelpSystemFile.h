@@ -1,5 +1,5 @@
 // What a help file says about itself in its #SYSTEM file, which the extractor unpacks at the top of the folder:
-// the default topic, the title and the language. The file is a version word followed by records of a 16-bit
+// the default topic, the title, the language and font, and the names of its contents and index files. The file is a version word followed by records of a 16-bit
 // code, a 16-bit length and that many bytes, all little-endian; its strings are bytes in the ANSI code page of
 // the file's language. Reading it needs no platform service, so it can be tested and fuzzed on its own.
 #pragma once
@@ -18,9 +18,15 @@ namespace lantern {
 int CodePageOfLanguage(std::uint32_t Lcid);
 
 struct THelpSystemFile {
-    std::vector<std::uint8_t> DefaultTopic; // without its NUL; empty when the file names none
+    // Strings without their NUL; empty when the file names none.
+    std::vector<std::uint8_t> ContentsFile; // the contents file compiled in ("toc.hhc")
+    std::vector<std::uint8_t> IndexFile;    // the index file compiled in
+    std::vector<std::uint8_t> DefaultTopic;
     std::vector<std::uint8_t> Title;
-    std::optional<std::uint32_t> Language; // LCID
+    std::vector<std::uint8_t> DefaultWindow; // the window type of #WINDOWS the file opens in
+    std::vector<std::uint8_t> CompiledFile;  // the file's base name, which its contents and index files often share
+    std::vector<std::uint8_t> Font;          // "face,size,charset"
+    std::optional<std::uint32_t> Language;   // LCID
 
     // Never reads past Bytes. A record whose length runs past the end ends the reading (the records before it
     // stand); a string record without its NUL, or a language record shorter than its id, counts as absent;
@@ -31,6 +37,10 @@ struct THelpSystemFile {
     // (the user's) for a file that names no language.
     int CodePage() const;
     u16 TitleText() const;
+    // A string of the file decoded as TitleText is.
+    u16 Text(const std::vector<std::uint8_t>& Field) const;
+    // The charset Font names after the face and size; none when it names none.
+    std::optional<int> FontCharSet() const;
     // The default topic decoded in CodePage(), then, when the bytes are UTF-8 that reads otherwise, as UTF-8:
     // some compilers write the names they were given in UTF-8 whatever the language. Empty without one.
     std::vector<u16> DefaultTopicNames() const;

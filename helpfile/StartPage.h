@@ -1,7 +1,7 @@
 // The first page of an unpacked help file: one of the fixed start-page names, or a generated index.
 #pragma once
 
-#include "app/HelpSystemFile.h"
+#include "helpfile/HelpSystemFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,8 +32,9 @@ struct TDefaultTopic {
     QString SubFolder; // the file's folder relative to Folder, ending in '/'; empty for the top
 };
 // None when the file names no topic, or one that is missing or lies outside Folder (a symbolic link that
-// leads out of it included).
-std::optional<TDefaultTopic> LocateDefaultTopic(const QString& Folder, const THelpSystemFile& System);
+// leads out of it included). HelpFileName as TTopicResolver takes it.
+std::optional<TDefaultTopic> LocateDefaultTopic(const QString& Folder, const THelpSystemFile& System,
+                                                const QString& HelpFileName = {});
 
 // The #SYSTEM file at the top of Folder (which ends in '/'), read up to a size no real one reaches; one that
 // names nothing when there is none.
@@ -48,9 +49,12 @@ struct TStartPage {
 };
 std::vector<TStartPage> StartPagesOf(const QString& Folder, const THelpSystemFile& System);
 
-// The page that links every .htm and .html file at the top of Folder (which ends in '/'), in name order,
-// with absolute paths inside Folder; lines end in CR LF. Names are escaped so that a file name cannot add
-// markup to the page.
+// The names of the .htm and .html files at the top of Folder (which ends in '/'), in name order: the pages the
+// generated index links.
+QStringList IndexPageNames(const QString& Folder);
+
+// The page that links every one of IndexPageNames, with absolute paths inside Folder; lines end in CR LF. Names
+// are escaped so that a file name cannot add markup to the page.
 QString BuildIndexPage(const QString& Folder);
 
 } // namespace lantern

@@ -1,4 +1,4 @@
-#include "app/StartPage.h"
+#include "helpfile/StartPage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,303 @@
+#include "app/Navigation.h"
+
+#include "app/Guard.h"
+#include "app/LinkRouting.h"
+#include "app/PageSearch.h"
+#include "app/SearchTab.h"
+#include "app/SidePane.h"
+#include "app/ViewForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace lantern {
+
+namespace {
+
+constexpr int FirstPaneWidth = 260;
+
+bool HasSomethingToShow(const THelpFile& Help)
+{
+    return !Help.Contents.Empty() || !Help.Index.Empty();
+}
+
+} // namespace
+
+TNavigation::TNavigation(TViewForm& Form) : QObject(&Form), FForm(Form), FPaneWidth(FirstPaneWidth)
+{
+    Splitter = new QSplitter(Qt::Horizontal, Form.centralWidget());
+    Splitter->setObjectName(QStringLiteral("NavigationSplitter"));
+    Splitter->setChildrenCollapsible(false);
+    Pane = new TSidePane(Splitter);
+    Splitter->addWidget(Pane);
+    Splitter->addWidget(Form.Viewer);
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    Pane->hide();
+    Pane->OnOpen = [this](const std::optional<TTopicLocation>& Target, const u16& Local) {
+        guarded(FForm.Messages(), [&] { OpenTopic(Target, Local); });
+    };
+    Pane->SearchTab->OnOpen = [this](const u16& Path, const u16& Query) {
+        guarded(FForm.Messages(), [&] { OpenSearchHit(Path, Query); });
+    };
+    Pane->SearchTab->OnProgress = [this](const TSearchProgress& Progress) { SearchProgress(Progress); };
+    BuildToolBar();
+    BuildHitKeys();
+    Form.Viewer->OnHistoryChange = [this](THtmlViewer&) { PageChanged(); };
+    qApp->installEventFilter(this);
+    UpdateActions();
+}
+
+void TNavigation::BuildToolBar()
+{
+    ToolBar = FForm.addToolBar(QStringLiteral("导航"));
+    ToolBar->setObjectName(QStringLiteral("NavigationBar"));
+    ToolBar->setMovable(false);
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto action = [this](QStyle::StandardPixmap Icon, const QString& Caption, const QList<QKeySequence>& Keys,
+                               void (TNavigation::*Step)()) {
+        QAction* a = ToolBar->addAction(FForm.style()->standardIcon(Icon), Caption);
+        a->setShortcuts(Keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setToolTip(Caption + QStringLiteral(" (") + Keys.front().toString(QKeySequence::NativeText) + u')');
+        connect(a, &QAction::triggered, this, [this, Step] { guarded(FForm.Messages(), [&] { (this->*Step)(); }); });
+        return a;
+    };
+    BackAction = action(QStyle::SP_ArrowBack, QStringLiteral("后退"),
+                        {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Back)},
+                        &TNavigation::GoBack);
+    ForwardAction = action(QStyle::SP_ArrowForward, QStringLiteral("前进"),
+                           {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)}, &TNavigation::GoForward);
+    HomeAction = action(QStyle::SP_DirHomeIcon, QStringLiteral("主页"), {QKeySequence(Qt::ALT | Qt::Key_Home)},
+                        &TNavigation::GoHome);
+    PaneAction = action(QStyle::SP_FileDialogListView, QStringLiteral("侧栏"), {QKeySequence(Qt::Key_F9)},
+                        &TNavigation::TogglePane);
+    PaneAction->setCheckable(true);
+    ToolBar->addSeparator();
+    PreviousTopicAction = action(QStyle::SP_ArrowUp, QStringLiteral("上一主题"),
+                                 {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left)}, &TNavigation::PreviousTopic);
+    NextTopicAction = action(QStyle::SP_ArrowDown, QStringLiteral("下一主题"),
+                             {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right)}, &TNavigation::NextTopic);
+}
+
+// Keys of the whole window that no toolbar button shows.
+void TNavigation::BuildHitKeys()
+{
+    const auto key = [this](const QKeySequence& Key, void (TNavigation::*Step)()) {
+        auto* a = new QAction(&FForm);
+        a->setShortcut(Key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        FForm.addAction(a);
+        connect(a, &QAction::triggered, this, [this, Step] { guarded(FForm.Messages(), [&] { (this->*Step)(); }); });
+        return a;
+    };
+    NextHitAction = key(QKeySequence(Qt::Key_F3), &TNavigation::NextHit);
+    PreviousHitAction = key(QKeySequence(Qt::SHIFT | Qt::Key_F3), &TNavigation::PreviousHit);
+    ClearHitsAction = key(QKeySequence(Qt::Key_Escape), &TNavigation::ClearHits);
+}
+
+// ---- The document
+
+void TNavigation::DocumentOpened()
+{
+    FHelp = std::make_unique<THelpFile>(THelpFile::Load(FForm.TempFolder, FForm.DocumentPath));
+    FOpen = true;
+    FHomeFile = FForm.Viewer->CurrentPath();
+    FHomeAnchor = FForm.Viewer->CurrentAnchor();
+    Pane->SetHelpFile(FHelp.get());
+    Pane->SearchTab->Start(std::make_unique<TSearchSession>(SearchSourceOf(*FHelp, FForm.TempFolder, FForm.DocumentPath),
+                                                            TSearchSession::TOptions{}));
+    const bool show = HasSomethingToShow(*FHelp) && FPaneWanted;
+    Pane->setVisible(show);
+    PaneAction->setChecked(show);
+    SizePaneOnce();
+    // The start pages shown on the way to the one that stays are no steps to go back to.
+    FForm.Viewer->RestartHistory();
+    UpdateActions();
+}
+
+void TNavigation::DocumentClosed()
+{
+    FOpen = false;
+    // The index stops building before the folder it reads goes.
+    Pane->SearchTab->Stop();
+    FForm.ProgressBar->hide();
+    if (Pane->isVisible())
+        FPaneWidth = Pane->width();
+    Pane->SetHelpFile(nullptr);
+    Pane->hide();
+    FHelp.reset();
+    FHomeFile.clear();
+    FHomeAnchor.clear();
+    FForm.Viewer->EmptyHistory();
+    UpdateActions();
+}
+
+// The pane's first width; afterwards the splitter keeps what the reader makes of it. A splitter not on screen
+// would squeeze the viewer into its own default size.
+void TNavigation::SizePaneOnce()
+{
+    if (FPaneSized || !Pane->isVisible() || !Splitter->isVisible())
+        return;
+    Splitter->setSizes({FPaneWidth, std::max(Splitter->width() - FPaneWidth, FPaneWidth)});
+    FPaneSized = true;
+}
+
+int TNavigation::PaneWidth() const
+{
+    return Pane->isVisible() ? Pane->width() : FPaneWidth;
+}
+
+void TNavigation::RestorePane(bool Wanted, int Width)
+{
+    FPaneWanted = Wanted;
+    FPaneWidth = Width;
+    FPaneSized = false;
+}
+
+// ---- Steps
+
+void TNavigation::GoBack()
+{
+    FForm.Viewer->GoBack();
+}
+
+void TNavigation::GoForward()
+{
+    FForm.Viewer->GoForward();
+}
+
+void TNavigation::GoHome()
+{
+    if (!FOpen)
+        return;
+    if (FHomeFile.empty())
+        FForm.ShowStartPage(); // the generated index page, which is no file to go back to
+    else
+        FForm.Viewer->ShowPlace(FHomeFile, FHomeAnchor);
+}
+
+void TNavigation::TogglePane()
+{
+    if (!FOpen || !FHelp || !HasSomethingToShow(*FHelp))
+        return;
+    FPaneWanted = !Pane->isVisible();
+    if (!FPaneWanted)
+        FPaneWidth = Pane->width();
+    Pane->setVisible(FPaneWanted);
+    PaneAction->setChecked(FPaneWanted);
+    SizePaneOnce();
+}
+
+void TNavigation::PreviousTopic()
+{
+    if (FHelp)
+        ShowTopicEntry(FHelp->Contents.PreviousTopic(Pane->CurrentEntry()));
+}
+
+void TNavigation::NextTopic()
+{
+    if (FHelp)
+        ShowTopicEntry(FHelp->Contents.NextTopic(Pane->CurrentEntry()));
+}
+
+void TNavigation::ShowTopicEntry(int Entry)
+{
+    if (Entry >= 0)
+        Pane->OpenEntry(Entry);
+}
+
+void TNavigation::OpenTopic(const std::optional<TTopicLocation>& Target, const u16& Local)
+{
+    if (Target) {
+        FForm.Viewer->ShowPlace(Target->File, Target->Anchor);
+        return;
+    }
+    // The window's own rule says which addresses leave for the desktop.
+    const TLinkRoute route = RouteLink(QString::fromStdU16String(Local), FForm.TempFolder, QString(),
+                                       [](const QString& Name) { return Name; });
+    if (route.Action == TLinkAction::Shell) {
+        FForm.OpenWebLink(route.Target);
+        return;
+    }
+    throw EhtLoadError::CantLocate(Local);
+}
+
+// ---- Search
+
+void TNavigation::OpenSearchHit(const u16& Path, const u16& Query)
+{
+    if (!FOpen)
+        return;
+    FForm.Viewer->ShowPlace(FForm.TempFolder.toStdU16String() + Path, u"");
+    MarkQueryHits(*FForm.Viewer, Query);
+}
+
+void TNavigation::NextHit()
+{
+    FForm.Viewer->ShowNextMark(false);
+}
+
+void TNavigation::PreviousHit()
+{
+    FForm.Viewer->ShowNextMark(true);
+}
+
+void TNavigation::ClearHits()
+{
+    FForm.Viewer->ClearMarks();
+}
+
+// The index being built shares the status bar's progress bar with the pages being loaded.
+void TNavigation::SearchProgress(const TSearchProgress& Progress)
+{
+    QProgressBar* bar = FForm.ProgressBar;
+    if (Progress.Complete || Progress.Total <= 0) {
+        bar->hide();
+        return;
+    }
+    bar->setValue(int(qint64(Progress.Done) * 100 / Progress.Total));
+    bar->show();
+}
+
+// ---- Following the reader
+
+void TNavigation::PageChanged()
+{
+    if (FHelp)
+        Pane->FollowPage(FForm.Viewer->CurrentPath(), FForm.Viewer->CurrentAnchor());
+    UpdateActions();
+}
+
+void TNavigation::UpdateActions()
+{
+    BackAction->setEnabled(FForm.Viewer->CanGoBack());
+    ForwardAction->setEnabled(FForm.Viewer->CanGoForward());
+    HomeAction->setEnabled(FOpen);
+    PaneAction->setEnabled(FOpen && FHelp && HasSomethingToShow(*FHelp));
+    const int entry = Pane->CurrentEntry();
+    PreviousTopicAction->setEnabled(FHelp && FHelp->Contents.PreviousTopic(entry) >= 0);
+    NextTopicAction->setEnabled(FHelp && FHelp->Contents.NextTopic(entry) >= 0);
+}
+
+bool TNavigation::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::MouseButtonPress) {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(Event)->button();
+        const auto* widget = qobject_cast<QWidget*>(Watched);
+        if ((button == Qt::BackButton || button == Qt::ForwardButton) && widget && widget->window() == &FForm) {
+            guarded(FForm.Messages(), [&] { button == Qt::BackButton ? GoBack() : GoForward(); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(Watched, Event);
+}
+
+} // namespace lantern

@@ -1,0 +1,103 @@
+// The ways around a help file besides its links: the side pane with its contents, index and search, back and
+// forward through every page shown, home, and the previous and next topic in contents order; the toolbar, keys and
+// mouse buttons that reach them. A page opened from the search shows its hits marked; F3 and Shift+F3 step
+// through them, Escape clears them.
+//
+// The history is the viewer's (viewer/); this keeps only the help file read at open (THelpFile) and the page the
+// help file opened on. It belongs to the window, which tells it when a document has opened and closed.
+#pragma once
+
+#include "helpfile/HelpFile.h"
+#include "search/Session.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class QAction;
+class QSplitter;
+class QToolBar;
+
+namespace lantern {
+
+class TSidePane;
+class TViewForm;
+
+class TNavigation : public QObject {
+    Q_OBJECT
+
+public:
+    // Builds the toolbar on Form and the splitter that holds the side pane and the form's viewer.
+    explicit TNavigation(TViewForm& Form);
+
+    // After the start page is on show: reads the help file, fills and shows the pane, and begins the history at
+    // the page on show.
+    void DocumentOpened();
+    // At every close: the pane empties and hides, the history is emptied.
+    void DocumentClosed();
+
+    void GoBack();
+    void GoForward();
+    void GoHome();
+    void TogglePane();
+    void PreviousTopic();
+    void NextTopic();
+
+    // What a chosen contents entry or index topic shows: its page at its anchor, as a link to it would; a web
+    // address goes to the desktop; a page that is missing is said to be, by the name the help file gives it.
+    void OpenTopic(const std::optional<TTopicLocation>& Target, const u16& Local);
+    // A page the search found (its path inside the unpacked folder), with every hit of Query marked and the first
+    // in sight.
+    void OpenSearchHit(const u16& Path, const u16& Query);
+    void NextHit();
+    void PreviousHit();
+    void ClearHits();
+
+    const THelpFile* HelpFile() const { return FHelp.get(); }
+
+    // What the reader made of the pane, kept between runs: whether it shows with a help file that has something
+    // to show, and its width as last shown.
+    bool PaneWanted() const { return FPaneWanted; }
+    int PaneWidth() const;
+    void RestorePane(bool Wanted, int Width);
+
+    QSplitter* Splitter = nullptr; // the side pane and the viewer
+    TSidePane* Pane = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QAction* BackAction = nullptr;
+    QAction* ForwardAction = nullptr;
+    QAction* HomeAction = nullptr;
+    QAction* PaneAction = nullptr;
+    QAction* PreviousTopicAction = nullptr;
+    QAction* NextTopicAction = nullptr;
+    QAction* NextHitAction = nullptr;     // F3
+    QAction* PreviousHitAction = nullptr; // Shift+F3
+    QAction* ClearHitsAction = nullptr;   // Escape
+
+protected:
+    // The mouse's back and forward buttons, anywhere in the window.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void BuildToolBar();
+    void BuildHitKeys();
+    void SearchProgress(const TSearchProgress& Progress);
+    void SizePaneOnce();
+    // Whenever the page on show changes: the contents follow it and the buttons say where one can go.
+    void PageChanged();
+    void UpdateActions();
+    void ShowTopicEntry(int Entry);
+
+    TViewForm& FForm;
+    std::unique_ptr<THelpFile> FHelp;
+    bool FOpen = false;
+    bool FPaneWanted = true; // the reader's choice with F9, kept for the documents opened after
+    bool FPaneSized = false;
+    int FPaneWidth; // the pane's first width, then its width when it was last hidden
+    // Where the help file opened: its page and anchor, or none for the generated index page.
+    u16 FHomeFile;
+    u16 FHomeAnchor;
+};
+
+} // namespace lantern
