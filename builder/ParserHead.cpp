@@ -88,7 +88,7 @@ void THtmlParser::ParseLink()
     const u16 rel = a.ValueOf(symRel);
     const u16 rev = a.ValueOf(symRev);
     const TAttribute* media = a.Find(symMedia);
-    const bool forScreen = !media || MatchesMedia(media->Value, Doc.Styles->View);
+    const bool forScreen = !media || Doc.Styles->MatchesMedia(media->Value);
     if (SameTextAscii(rel, u"stylesheet") && forScreen && a.Find(symHref))
         LoadLinkedStyleSheet(href);
     if (Host.OnLink)

@@ -236,7 +236,7 @@ void THtmlStyleTagParser::ReadMediaRule()
     }
     if (LCh != u'{')
         return;
-    if (AtRuleDepth >= MaxAtRuleDepth || !MatchesMedia(queries, Styles.View)) {
+    if (AtRuleDepth >= MaxAtRuleDepth || !Styles.MatchesMedia(queries)) {
         SkipBlock();
         return;
     }
@@ -293,7 +293,7 @@ void THtmlStyleTagParser::ReadImportRule()
     // 3. In place: its rules come before those of the sheet that imports it, and only an import that stands
     // before every rule counts.
     if (Importer && !RulesRead && AtRuleDepth == 0 && ImportDepth < MaxImportDepth && !TrimView(url).empty() &&
-        MatchesMedia(queries, Styles.View))
+        Styles.MatchesMedia(queries))
         ImportSheet(Trim(url));
 }
 

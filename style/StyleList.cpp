@@ -74,6 +74,17 @@ TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set, b
     return added;
 }
 
+bool TStyleList::MatchesMedia(u16v queries)
+{
+    const bool matches = lantern::MatchesMedia(queries, View);
+    const u16 lower = LowerAscii(queries);
+    if (lower.find(u"prefers-color-scheme") != u16::npos) {
+        AsksColorScheme = true;
+        HasOwnDarkColors = HasOwnDarkColors || (matches && View.Dark && lower.find(u"dark") != u16::npos);
+    }
+    return matches;
+}
+
 void TStyleList::Clear()
 {
     Entries.clear();
@@ -81,6 +92,8 @@ void TStyleList::Clear()
     FirstByKey.clear();
     FirstImportantByKey.clear();
     HasAttributeConditions = false;
+    AsksColorScheme = false;
+    HasOwnDarkColors = false;
     KeyParts.clear();
     DefProp = nullptr;
     SequenceNumber = FirstSequenceNumber;

@@ -84,6 +84,11 @@ public:
     bool Quirks = false;
     TProperties* DefProp = nullptr; // the set stored under "default"
     TMediaView View;                // what media queries of the page's sheets are evaluated against
+    // Evaluates a query list against the view, noting whether the page asks for the colour scheme and whether it
+    // brought dark colours of its own for a dark view (the viewer then shows them as they are).
+    bool MatchesMedia(u16v queries);
+    bool AsksColorScheme = false;
+    bool HasOwnDarkColors = false;
     // The two lookup filters (the answers are the same either way; off only to compare).
     bool UseIndex = true;
 
