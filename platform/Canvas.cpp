@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 
 #include "common/Colors.h"
+#include "platform/GlyphMasks.h"
 
 #include <QGlyphRun>
 #include <QImage>
@@ -29,6 +30,68 @@ QRect ToQRect(const Rect& r)
 
 // Everything, for clip arithmetic when no clip is set.
 const QRect Everything(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+constexpr Rect EverythingRect{-(1 << 24), -(1 << 24), 1 << 24, 1 << 24};
+
+Rect FromQRect(const QRect& r)
+{
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+Rect Intersected(const Rect& a, const Rect& b)
+{
+    const Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    return r.IsEmpty() ? Rect{} : r;
+}
+
+Rect Within(const Rect& r, const Rect* clip)
+{
+    return clip ? Intersected(r, *clip) : r;
+}
+
+// The pixels of an RGB32 image that glyphs are blended into, in device coordinates.
+struct BlendSurface {
+    std::uint32_t* Bits;
+    qsizetype Stride; // in pixels
+    Rect Area;        // the clip and the image's bounds
+};
+
+// x * a / 255 per channel, rounded as the framework rounds it.
+inline std::uint32_t ByteMul(std::uint32_t x, unsigned a)
+{
+    std::uint32_t t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    std::uint32_t u = ((x >> 8) & 0xff00ff) * a;
+    u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return u | t;
+}
+
+// An opaque colour at coverage a over d, the two products rounded apart as the framework's text blending does.
+inline std::uint32_t Blend(std::uint32_t c, unsigned a, std::uint32_t d)
+{
+    return ByteMul(c, a) + ByteMul(d, 255 - a);
+}
+
+// One glyph's coverage in an opaque colour, its pen at the device pixel (x, baseline).
+void BlendGlyph(const BlendSurface& to, int x, int baseline, const GlyphMask& m, const std::uint8_t* coverage,
+                std::uint32_t color)
+{
+    const int left = std::max(x + m.Left, to.Area.left);
+    const int right = std::min(x + m.Left + m.Width, to.Area.right);
+    const int top = std::max(baseline + m.Top, to.Area.top);
+    const int bottom = std::min(baseline + m.Top + m.Height, to.Area.bottom);
+    for (int row = top; row < bottom; ++row) {
+        const std::uint8_t* src = coverage + (row - baseline - m.Top) * m.Width + (left - x - m.Left);
+        std::uint32_t* dst = to.Bits + row * to.Stride + left;
+        for (int i = 0; i < right - left; ++i) {
+            const unsigned a = src[i];
+            if (a == 255)
+                dst[i] = color;
+            else if (a != 0)
+                dst[i] = Blend(color, a, dst[i]);
+        }
+    }
+}
 
 bool IsLineBreak(char16_t u)
 {
@@ -160,13 +223,19 @@ Size Canvas::DrawTextExtent(u16v s) const
 PaintCanvas::PaintCanvas(QPainter& painter) : p_(&painter)
 {
     p_->setRenderHint(QPainter::Antialiasing, false);
-    if (p_->hasClipping())
+    baseClipRect_ = {EverythingRect, true};
+    if (p_->hasClipping()) {
         baseClip_ = std::make_unique<QRegion>(p_->clipRegion());
+        baseClipRect_ = {FromQRect(baseClip_->boundingRect()), baseClip_->rectCount() <= 1};
+    }
+    clip_ = baseClipRect_;
 }
 
 PaintCanvas::PaintCanvas(QImage& target) : owned_(std::make_unique<QPainter>(&target)), p_(owned_.get())
 {
     p_->setRenderHint(QPainter::Antialiasing, false);
+    baseClipRect_ = {EverythingRect, true};
+    clip_ = baseClipRect_;
 }
 
 PaintCanvas::PaintCanvas(Bitmap& target) : PaintCanvas(target.Image()) {}
@@ -216,14 +285,19 @@ void PaintCanvas::TextOrigin(int x, int y, int width, int& x0, int& baseline) co
 
 int PaintCanvas::TextOut(int x, int y, u16v s)
 {
+    return DrawText(x, y, s, nullptr);
+}
+
+int PaintCanvas::DrawText(int x, int y, u16v s, const Rect* clip)
+{
     const TextMetrics& tm = font_->Metrics();
     const int width = TextWidth(s);
     int x0 = 0, baseline = 0;
     TextOrigin(x, y, width, x0, baseline);
     if (bkMode_ == BkMode::Opaque)
-        FillRect(Rect{x0, baseline - tm.Ascent, x0 + width, baseline + tm.Descent}, bkColor_, bkRole_);
-    DrawGlyphs(x0, baseline, s);
-    DrawDecorations(x0, baseline, width);
+        FillRect(Within(Rect{x0, baseline - tm.Ascent, x0 + width, baseline + tm.Descent}, clip), bkColor_, bkRole_);
+    DrawGlyphs(x0, baseline, s, clip);
+    DrawDecorations(x0, baseline, width, clip);
     return width;
 }
 
@@ -266,8 +340,11 @@ bool PaintCanvas::InkInside(int x, int y, const Rect& clip, u16v s) const
 
 int PaintCanvas::TextOutClipped(int x, int y, const Rect& clip, u16v s)
 {
-    // Setting a clip up costs the painter more than most text it holds: text whose ink stays inside the clip is
-    // drawn to the same pixels without one.
+    // Setting a clip up costs the painter more than most text it holds: text the canvas blends itself is kept
+    // inside the clip as it goes, and text whose ink stays inside the clip is drawn to the same pixels without one.
+    Point shift;
+    if (BlendTarget(shift))
+        return DrawText(x, y, s, &clip);
     if (InkInside(x, y, clip, s))
         return TextOut(x, y, s);
     Save();
@@ -277,24 +354,43 @@ int PaintCanvas::TextOutClipped(int x, int y, const Rect& clip, u16v s)
     return width;
 }
 
-void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s)
+void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip)
 {
     const Font& font = *font_;
     const int faces = font.FaceCount();
-    // Glyphs are drawn one run per face of the chain, each glyph at the position measuring gave it.
+    const QColor color = Drawn(textColor_, textRole_);
+    Point shift;
+    QImage* image = BlendTarget(shift);
+    BlendSurface surface{};
+    if (image) {
+        const Rect area = Within(clip_.Area, clip).Offset(shift.x, shift.y);
+        // The pixels the painter writes to: asking for them writable could detach a shared image from it.
+        surface = {reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image->constBits())), image->bytesPerLine() / 4,
+                   Intersected(area, Rect{0, 0, image->width(), image->height()})};
+    }
+    // Glyphs are drawn one face of the chain at a time, each glyph at the position measuring gave it: blended from
+    // the face's masks where the canvas may, else as one run of the framework's.
     std::vector<quint32> indexes;
     std::vector<QPointF> positions;
-    indexes.reserve(s.size());
-    positions.reserve(s.size());
-    p_->setPen(Drawn(textColor_, textRole_));
     for (int face = 0; face < faces; ++face) {
+        GlyphMasks* masks = image ? font.Masks(face) : nullptr;
         indexes.clear();
         positions.clear();
         bool other = false;
         Place(s, [&](const Placed& pl) {
             if (pl.Glyph && pl.Glyph->Face == face && s[pl.Unit] != u' ') {
-                indexes.push_back(pl.Glyph->Index);
-                positions.emplace_back(x0 + double(pl.ExactStart) / Exact, baseline);
+                if (masks) {
+                    std::int64_t pixel = 0;
+                    int step = 0;
+                    GlyphMasks::Snap(pl.ExactStart, pixel, step);
+                    const GlyphMask& m = masks->Get(pl.Glyph->Index, step);
+                    if (m.Width > 0)
+                        BlendGlyph(surface, shift.x + x0 + int(pixel), shift.y + baseline, m, masks->Coverage(m),
+                                   color.rgb());
+                } else {
+                    indexes.push_back(pl.Glyph->Index);
+                    positions.emplace_back(x0 + double(pl.ExactStart) / Exact, baseline);
+                }
             } else if (pl.Glyph && pl.Glyph->Face > face) {
                 other = true;
             }
@@ -305,23 +401,50 @@ void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s)
             run.setRawFont(font.RawFace(face));
             run.setGlyphIndexes(QList<quint32>(indexes.begin(), indexes.end()));
             run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
+            p_->setPen(color);
+            if (clip) {
+                p_->save();
+                p_->setClipRect(ToQRect(*clip), p_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            }
             p_->drawGlyphRun(QPointF(0, 0), run);
+            if (clip)
+                p_->restore();
         }
         if (!other)
             break;
     }
 }
 
-void PaintCanvas::DrawDecorations(int x0, int baseline, int width)
+void PaintCanvas::DrawDecorations(int x0, int baseline, int width, const Rect* clip)
 {
     const LogFont& d = font_->Desc();
     const TextMetrics& tm = font_->Metrics();
     if (d.Underline)
-        FillRect(Rect{x0, baseline + tm.UnderlineOffset, x0 + width, baseline + tm.UnderlineOffset + tm.UnderlineThickness},
+        FillRect(Within(Rect{x0, baseline + tm.UnderlineOffset, x0 + width,
+                             baseline + tm.UnderlineOffset + tm.UnderlineThickness},
+                        clip),
                  textColor_, textRole_);
     if (d.StrikeOut)
-        FillRect(Rect{x0, baseline - tm.StrikeOutOffset, x0 + width, baseline - tm.StrikeOutOffset + tm.StrikeOutThickness},
+        FillRect(Within(Rect{x0, baseline - tm.StrikeOutOffset, x0 + width,
+                             baseline - tm.StrikeOutOffset + tm.StrikeOutThickness},
+                        clip),
                  textColor_, textRole_);
+}
+
+QImage* PaintCanvas::BlendTarget(Point& shift) const
+{
+    QPaintDevice* device = p_->device();
+    if (!clip_.Known || !device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 || p_->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p_->opacity() != 1.0)
+        return nullptr;
+    const QTransform& t = p_->deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return nullptr;
+    shift = Point{int(t.dx()), int(t.dy())};
+    return image;
 }
 
 void PaintCanvas::DrawTextWrapped(const Rect& box, u16v s)
@@ -531,6 +654,7 @@ void PaintCanvas::DrawFocusRect(const Rect& r)
 void PaintCanvas::Save()
 {
     p_->save();
+    clipStack_.push_back(clip_);
     ++saveDepth_;
 }
 
@@ -539,27 +663,36 @@ void PaintCanvas::Restore()
     if (saveDepth_ == 0)
         return;
     p_->restore();
+    clip_ = clipStack_.back();
+    clipStack_.pop_back();
     --saveDepth_;
 }
 
 void PaintCanvas::IntersectClipRect(const Rect& r)
 {
+    clip_.Area = Intersected(clip_.Area, r);
     p_->setClipRect(r.IsEmpty() ? QRect() : ToQRect(r), p_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void PaintCanvas::ExcludeClipRect(const Rect& r)
 {
+    clip_.Known = false;
     QRegion current = p_->hasClipping() ? p_->clipRegion() : QRegion(Everything);
     p_->setClipRegion(current.subtracted(QRegion(ToQRect(r))), Qt::ReplaceClip);
 }
 
 void PaintCanvas::SelectClipRegion(const Region& region)
 {
+    if (region.Native().rectCount() <= 1)
+        clip_.Area = Intersected(clip_.Area, FromQRect(region.Native().boundingRect()));
+    else
+        clip_.Known = false;
     p_->setClipRegion(region.Native(), p_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void PaintCanvas::LiftClip()
 {
+    clip_ = baseClipRect_;
     if (baseClip_)
         p_->setClipRegion(*baseClip_, Qt::ReplaceClip);
     else

@@ -204,8 +204,13 @@ private:
     void TextOrigin(int x, int y, int width, int& x0, int& baseline) const;
     // True when all that drawing the text at (x, y) touches lies inside the clip rectangle.
     bool InkInside(int x, int y, const Rect& clip, u16v s) const;
-    void DrawGlyphs(int x0, int baseline, u16v s);
-    void DrawDecorations(int x0, int baseline, int width);
+    // TextOut, kept inside `clip` as well when one is given.
+    int DrawText(int x, int y, u16v s, const Rect* clip);
+    void DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip);
+    void DrawDecorations(int x0, int baseline, int width, const Rect* clip);
+    // The image that glyphs may be blended into by the canvas itself, with the device offset of logical (0, 0);
+    // null where only the framework may draw them (printing, a scaled view, a clip that is no rectangle).
+    QImage* BlendTarget(Point& shift) const;
     void FillEllipseRegion(const Rect& box, Color c);
     Rect VisibleArea() const;
     Rect VisiblePart(const Rect& target) const;
@@ -229,6 +234,15 @@ private:
     Point pos_;
     int saveDepth_ = 0;
     std::unique_ptr<QRegion> baseClip_; // the painter's clip when the canvas was made; none without one
+    // The clip in logical coordinates while it is a rectangle, followed through the clip calls, so that text
+    // blended by the canvas stays inside it without asking the painter.
+    struct ClipRect {
+        Rect Area;
+        bool Known = true;
+    };
+    ClipRect clip_;
+    ClipRect baseClipRect_;
+    std::vector<ClipRect> clipStack_;
 };
 
 // Saves the clip and drawing state for its lifetime; the clip calls made meanwhile end with it, also on failure.
