@@ -49,6 +49,39 @@ Rect Within(const Rect& r, const Rect* clip)
     return clip ? Intersected(r, *clip) : r;
 }
 
+Rect United(const Rect& a, const Rect& b)
+{
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+bool Inside(const Rect& r, const Rect& area)
+{
+    return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+}
+
+std::int64_t AreaOf(const Rect& r)
+{
+    return std::int64_t(r.Width()) * r.Height();
+}
+
+// The part of r that drawing on an image can change: inside the clip, when it is known, and inside the image.
+// All of r where that cannot be told.
+Rect ChangeablePart(const QPainter& p, const Rect& r, const Rect& clip, bool clipKnown)
+{
+    const QPaintDevice* device = p.device();
+    const QTransform& t = p.deviceTransform();
+    if (!clipKnown || !device || device->devType() != QInternal::Image || t.type() > QTransform::TxTranslate ||
+        t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return r;
+    const Rect image = Rect{0, 0, device->width(), device->height()}.Offset(-int(t.dx()), -int(t.dy()));
+    return Intersected(Intersected(r, clip), image);
+}
+
 // The pixels of an RGB32 image that glyphs are blended into, in device coordinates.
 struct BlendSurface {
     std::uint32_t* Bits;
@@ -296,6 +329,9 @@ int PaintCanvas::DrawText(int x, int y, u16v s, const Rect* clip)
     TextOrigin(x, y, width, x0, baseline);
     if (bkMode_ == BkMode::Opaque)
         FillRect(Within(Rect{x0, baseline - tm.Ascent, x0 + width, baseline + tm.Descent}, clip), bkColor_, bkRole_);
+    // Ink may lean and reach past the cell by up to about an em.
+    const int em = font_->EmHeight();
+    Touch(Within(Rect{x0 - em, baseline - tm.Ascent - em, x0 + width + em, baseline + tm.Descent + em}, clip));
     DrawGlyphs(x0, baseline, s, clip);
     DrawDecorations(x0, baseline, width, clip);
     return width;
@@ -490,12 +526,62 @@ void PaintCanvas::DrawTextWrapped(const Rect& box, u16v s)
 
 void PaintCanvas::FillRect(const Rect& r, Color c, ColorRole role)
 {
-    if (!r.IsEmpty())
-        p_->fillRect(ToQRect(r), Drawn(c, role));
+    if (r.IsEmpty())
+        return;
+    const QColor q = Drawn(c, role);
+    // A box reaching past the area painted asks no more of it than what shows.
+    const Rect part = ChangeablePart(*p_, r, clip_.Area, clip_.Known);
+    if (part.IsEmpty() || AlreadyFilled(part, q.rgb()))
+        return;
+    Touch(part);
+    p_->fillRect(ToQRect(r), q);
+    NoteFilled(part, q.rgb());
+}
+
+bool PaintCanvas::AlreadyFilled(const Rect& r, std::uint32_t rgb) const
+{
+    for (const Ground& g : grounds_)
+        if (g.Color == rgb && !g.Area.IsEmpty() && Inside(r, g.Area) && Intersected(r, g.Touched).IsEmpty())
+            return true;
+    return false;
+}
+
+void PaintCanvas::NoteFilled(const Rect& r, std::uint32_t rgb)
+{
+    // Only what is sure to have been filled: on an image, inside a known rectangular clip, painted over opaquely.
+    QPaintDevice* device = p_->device();
+    if (!clip_.Known || !device || device->devType() != QInternal::Image ||
+        p_->compositionMode() != QPainter::CompositionMode_SourceOver || p_->opacity() != 1.0)
+        return;
+    const Rect area = Intersected(r, clip_.Area);
+    if (area.IsEmpty())
+        return;
+    // The slot of an area the new one covers, else a free one, else the smallest if it is smaller.
+    Ground* slot = &grounds_[0];
+    for (Ground& g : grounds_) {
+        if (g.Area.IsEmpty() || Inside(g.Area, area)) {
+            slot = &g;
+            break;
+        }
+        if (AreaOf(g.Area) < AreaOf(slot->Area))
+            slot = &g;
+    }
+    if (slot->Area.IsEmpty() || Inside(slot->Area, area) || AreaOf(slot->Area) < AreaOf(area))
+        *slot = Ground{area, rgb, Rect{}};
+}
+
+void PaintCanvas::Touch(const Rect& r)
+{
+    for (Ground& g : grounds_) {
+        const Rect part = Intersected(r, g.Area);
+        if (!part.IsEmpty())
+            g.Touched = United(g.Touched, part);
+    }
 }
 
 void PaintCanvas::FillRegion(const Region& region, Color c, ColorRole role)
 {
+    Touch(FromQRect(region.Native().boundingRect()));
     QColor q = Drawn(c, role);
     for (const QRect& r : region.Native())
         p_->fillRect(r, q);
@@ -598,6 +684,14 @@ void PaintCanvas::StrokePath(std::span<const Point> points, bool closed)
         for (QPointF& p : pts)
             p += QPointF(0.5, 0.5);
     }
+    int l = points[0].x, t = points[0].y, rr = l, b = t;
+    for (Point p : points) {
+        l = std::min(l, p.x);
+        t = std::min(t, p.y);
+        rr = std::max(rr, p.x);
+        b = std::max(b, p.y);
+    }
+    Touch(Rect{l - penWidth_ - 1, t - penWidth_ - 1, rr + penWidth_ + 1, b + penWidth_ + 1});
     QPainterPath path(pts.front());
     for (std::size_t i = 1; i < pts.size(); ++i)
         path.lineTo(pts[i]);
@@ -626,6 +720,7 @@ void PaintCanvas::DrawFocusRect(const Rect& r)
 {
     if (r.IsEmpty())
         return;
+    Touch(r);
     // Every other pixel of the frame, on the checkerboard anchored at the origin, XOR-ed with white.
     p_->save();
     p_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -714,6 +809,7 @@ void PaintCanvas::DrawBitmap(const Rect& target, const Bitmap& bitmap, const Rec
     const Rect window = VisiblePart(target);
     if (window.IsEmpty())
         return;
+    Touch(target);
     QImage part = StretchedPart(bitmap, source, target.Width(), target.Height(), window, mode);
     p_->drawImage(QPoint(target.left + window.left, target.top + window.top), part);
 }
@@ -730,6 +826,7 @@ void PaintCanvas::DrawMasked(const Rect& target, const Bitmap& bitmap, const Mas
     const Rect window = VisiblePart(target);
     if (window.IsEmpty())
         return;
+    Touch(target);
     QImage img = MaskedImage(bitmap, mask, source, target.Width(), target.Height(), window, mode);
     p_->save();
     p_->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -772,6 +869,7 @@ void PaintCanvas::FillTiled(const Rect& area, const Bitmap& tile, Point origin)
 {
     if (area.IsEmpty() || tile.IsEmpty())
         return;
+    Touch(area);
     QBrush brush(tile.Image());
     brush.setTransform(QTransform::fromTranslate(origin.x, origin.y));
     p_->save();
@@ -784,8 +882,10 @@ void PaintCanvas::FillTiled(const Rect& area, const Bitmap& tile, Point origin)
 void PaintCanvas::ShadeGroundPicture(const Rect& area)
 {
     const int shade = colorMap_ ? colorMap_->GroundPictureShade() : 0;
-    if (shade > 0 && !area.IsEmpty())
+    if (shade > 0 && !area.IsEmpty()) {
+        Touch(area);
         p_->fillRect(ToQRect(area), QColor(0, 0, 0, std::min(shade, 255)));
+    }
 }
 
 Bitmap PaintCanvas::CopyRect(const Rect& source) const

@@ -19,6 +19,7 @@
 #include "platform/Font.h"
 #include "platform/Region.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -124,7 +125,12 @@ public:
     ~PaintCanvas() override;
 
     PaintCanvas* Painter() override { return this; }
-    QPainter& Native() { return *p_; }
+    // The painter, for drawing the canvas does not know of: what the canvas remembers of its pixels is dropped.
+    QPainter& Native()
+    {
+        grounds_ = {};
+        return *p_;
+    }
 
     // The map every colour goes through until it is changed; none draws colours as given. Borrowed.
     void SetColorMap(const ColorMap* map) { colorMap_ = map; }
@@ -211,6 +217,12 @@ private:
     // The image that glyphs may be blended into by the canvas itself, with the device offset of logical (0, 0);
     // null where only the framework may draw them (printing, a scaled view, a clip that is no rectangle).
     QImage* BlendTarget(Point& shift) const;
+    // Areas known to hold one colour since they were filled, so that a fill of the same colour inside one, where
+    // nothing has been drawn since, is left out: nested boxes of the page's own background colour paint each
+    // pixel once. Every drawing call reports what it may touch.
+    bool AlreadyFilled(const Rect& r, std::uint32_t rgb) const;
+    void NoteFilled(const Rect& r, std::uint32_t rgb);
+    void Touch(const Rect& r);
     void FillEllipseRegion(const Rect& box, Color c);
     Rect VisibleArea() const;
     Rect VisiblePart(const Rect& target) const;
@@ -243,6 +255,12 @@ private:
     ClipRect clip_;
     ClipRect baseClipRect_;
     std::vector<ClipRect> clipStack_;
+    struct Ground {
+        Rect Area; // empty: unused
+        std::uint32_t Color = 0; // as the framework packs it
+        Rect Touched; // the bounds of what has been drawn inside it since
+    };
+    std::array<Ground, 4> grounds_{};
 };
 
 // Saves the clip and drawing state for its lifetime; the clip calls made meanwhile end with it, also on failure.
