@@ -610,11 +610,23 @@ void PaintCanvas::Ellipse(const Rect& box)
 {
     if (box.IsEmpty())
         return;
-    Region outer = Region::FromEllipse(box);
-    Region inner = Region::FromEllipse(Rect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1});
+    if (ellipse_.Width != box.Width() || ellipse_.Height != box.Height()) {
+        const Rect at{0, 0, box.Width(), box.Height()};
+        const Region outer = Region::FromEllipse(at);
+        const Region inner = Region::FromEllipse(Rect{1, 1, at.right - 1, at.bottom - 1});
+        auto rows = [](const Region& region) {
+            std::vector<Rect> out;
+            for (const QRect& r : region.Native())
+                out.push_back(FromQRect(r));
+            return out;
+        };
+        ellipse_ = {box.Width(), box.Height(), rows(inner), rows(outer.Subtracted(inner))};
+    }
     if (!brushClear_)
-        FillRegion(inner, brushColor_, brushRole_);
-    FillRegion(outer.Subtracted(inner), penColor_);
+        for (const Rect& r : ellipse_.Inside)
+            FillRect(r.Offset(box.left, box.top), brushColor_, brushRole_);
+    for (const Rect& r : ellipse_.Outline)
+        FillRect(r.Offset(box.left, box.top), penColor_);
 }
 
 void PaintCanvas::LineTo(int x, int y)

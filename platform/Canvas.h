@@ -261,6 +261,14 @@ private:
         Rect Touched; // the bounds of what has been drawn inside it since
     };
     std::array<Ground, 4> grounds_{};
+    // The rows of the last ellipse size drawn, from its box's corner: a list's markers repeat one size down a page.
+    struct EllipseRows {
+        int Width = 0;
+        int Height = 0;
+        std::vector<Rect> Inside;
+        std::vector<Rect> Outline;
+    };
+    EllipseRows ellipse_;
 };
 
 // Saves the clip and drawing state for its lifetime; the clip calls made meanwhile end with it, also on failure.
