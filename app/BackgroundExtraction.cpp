@@ -14,7 +14,7 @@ TBackgroundExtraction::TBackgroundExtraction(QObject* Parent) : QObject(Parent)
     FChild.setStandardErrorFile(QProcess::nullDevice());
     // The run goes on behind a window that is showing its first page: the window comes first for the processors.
     FChild.setChildProcessModifier([] { [[maybe_unused]] const int niceness = ::nice(10); });
-    connect(&FChild, &QProcess::readyReadStandardOutput, this, &TBackgroundExtraction::ReadOutput);
+    connect(&FChild, &QProcess::readyReadStandardOutput, this, [this] { ReadOutput(false); });
     connect(&FChild, &QProcess::finished, this, &TBackgroundExtraction::Ended);
 }
 
@@ -58,9 +58,11 @@ void TBackgroundExtraction::Stop()
 }
 
 // Each file written is one line "- name" (a folder's name ends in '/', and counts as the listing counts it: not).
-void TBackgroundExtraction::ReadOutput()
+void TBackgroundExtraction::ReadOutput(bool AtEnd)
 {
-    const QByteArray output = FLine + FChild.readAllStandardOutput();
+    QByteArray output = FLine + FChild.readAllStandardOutput();
+    if (AtEnd && !output.isEmpty())
+        output += '\n'; // the last line is whole once the run has ended
     const qsizetype last = output.lastIndexOf('\n');
     FLine = output.mid(last + 1);
     for (const QByteArray& line : output.left(std::max<qsizetype>(last, 0)).split('\n'))
@@ -77,7 +79,7 @@ void TBackgroundExtraction::Ended(int ExitCode, QProcess::ExitStatus Status)
 {
     if (!FRunning)
         return;
-    ReadOutput();
+    ReadOutput(true);
     FRunning = false;
     emit Finished(Status == QProcess::NormalExit && ExitCode == 0 ? TExtractResult::Extracted : TExtractResult::Failed);
 }

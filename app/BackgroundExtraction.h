@@ -34,7 +34,7 @@ signals:
     void Finished(lantern::TExtractResult Result);
 
 private:
-    void ReadOutput();
+    void ReadOutput(bool AtEnd);
     void Ended(int ExitCode, QProcess::ExitStatus Status);
 
     QProcess FChild;
