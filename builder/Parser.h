@@ -22,9 +22,12 @@
 #include "layout/FontRuns.h"
 #include "markup/Attributes.h"
 #include "markup/Tokenizer.h"
+#include "style/CssParser.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace lantern {
@@ -147,6 +150,10 @@ private:
     bool SwitchCharset(u16v name);
     void ParseLink();
     void LoadLinkedStyleSheet(const u16& href);
+    // The folder the page's relative names resolve into; empty when the host cannot say.
+    u16 PageFolder() const;
+    // What @import rules of a sheet the page named read: sheets inside `root` only.
+    TSheetImporter SheetImporter(u16 root);
     void ParseStyleElement();
     void ParseScript();
     void ParseBackgroundSound();
@@ -180,6 +187,9 @@ private:
     // Whether a start tag just read may open its element (see MaxNestingDepth).
     bool RoomToOpen(THtmlSymbol start) const;
     TProperties& Top() const;
+    // The HTML element, the parent of everything on the page, goes on the stack at the first element or text of
+    // the page, so that the sheets its head declares style it (with the attributes of its tag, when one came).
+    void EnsureRootElement();
     // Pushes the element with the class, style, title and id of `attributes` (none: only the tag).
     TProperties& Push(u16v tag, const TAttributeList* attributes, u16v pseudo = {});
     // An inline element: its own background colour becomes its inline background, and a border opens its
@@ -223,6 +233,9 @@ private:
     bool FNoBreak = false;
     int FPreColumn = 0; // characters on the preformatted line so far, for its tab stops
     ThtmlForm* FForm = nullptr; // the open FORM's; none outside one
+    bool FRootPushed = false;
+    std::optional<TAttributeList> FRootAttributes; // the HTML tag's, when it came before the element was pushed
+    std::set<u16> FSheetsRead; // the files of the sheets this page has read
     u16 FTitle;
     u16 FBaseUrl;
     u16 FBaseTarget;

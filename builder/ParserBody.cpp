@@ -9,6 +9,7 @@
 #include "markup/Buffer.h"
 #include "style/ColorParser.h"
 #include "style/CssParser.h"
+#include "style/Lengths.h"
 #include "style/Properties.h"
 #include "style/StyleList.h"
 
@@ -75,6 +76,9 @@ void THtmlParser::Initialise()
     InComment = false;
     FListDepth = 0;
     FTableDepth = 0;
+    FRootPushed = false;
+    FRootAttributes.reset();
+    FSheetsRead.clear();
     ParseOnly = false;
 }
 
@@ -153,12 +157,26 @@ bool THtmlParser::RoomToOpen(THtmlSymbol start) const
 
 TProperties& THtmlParser::Top() const { return Doc.PropStack.TopProperties(); }
 
+void THtmlParser::EnsureRootElement()
+{
+    if (FRootPushed)
+        return;
+    FRootPushed = true;
+    const TProperties& root = Push(u"html", FRootAttributes ? &*FRootAttributes : nullptr);
+    FRootAttributes.reset();
+    // Lengths in "rem" are taken of it for the rest of the page.
+    if (root.Props[piFontSize].IsNumeric())
+        SetRootFontSize(root.Props[piFontSize].AsFloat());
+    ChangeFont();
+}
+
 TProperties& THtmlParser::Push(u16v tag, const TAttributeList* attributes, u16v pseudo)
 {
+    EnsureRootElement();
     if (!attributes)
         return Doc.PropStack.PushElement(tag, {}, nullptr, {}, pseudo, {});
     return Doc.PropStack.PushElement(tag, attributes->GetClass(), GetStyle(*attributes), attributes->GetTitle(),
-                                     pseudo, attributes->GetId());
+                                     pseudo, attributes->GetId(), attributes);
 }
 
 TProperties& THtmlParser::PushInline(u16v tag, const TAttributeList* attributes, u16v pseudo)
@@ -283,6 +301,11 @@ void THtmlParser::ParseBody(const TSymbolSet& terminators)
         case symBgsound: ParseBackgroundSound(); break;
         case symMeta: ParseMeta(); break;
         case symStyle: ParseStyleElement(); break;
+        case symHtml:
+            if (!FRootPushed && !FRootAttributes)
+                FRootAttributes = Attributes();
+            NextSymbol();
+            break;
         default: NextSymbol(); break;
         }
     }

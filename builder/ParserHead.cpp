@@ -5,9 +5,11 @@
 
 #include "layout/Document.h"
 #include "layout/Maps.h"
+#include "common/UrlSubs.h"
 #include "markup/Buffer.h"
 #include "platform/FileSystem.h"
 #include "style/CssParser.h"
+#include "style/MediaQueries.h"
 #include "style/StyleList.h"
 
 namespace lantern {
@@ -86,8 +88,7 @@ void THtmlParser::ParseLink()
     const u16 rel = a.ValueOf(symRel);
     const u16 rev = a.ValueOf(symRev);
     const TAttribute* media = a.Find(symMedia);
-    const bool forScreen =
-        !media || media->Value.find(u"screen") != u16::npos || media->Value.find(u"all") != u16::npos;
+    const bool forScreen = !media || Doc.Styles->MatchesMedia(media->Value);
     if (SameTextAscii(rel, u"stylesheet") && forScreen && a.Find(symHref))
         LoadLinkedStyleSheet(href);
     if (Host.OnLink)
@@ -113,13 +114,45 @@ void THtmlParser::LoadLinkedStyleSheet(const u16& href)
             std::optional<std::vector<std::uint8_t>> bytes = platform::ReadWholeFile(*located);
             if (!bytes)
                 return;
+            FSheetsRead.insert(*located);
             sheet = TBuffer::CreateFromBytes(std::move(*bytes), href);
             base = FolderOf(*located);
         }
         char16_t ch = u' ';
-        ParseStyleSheet(*Doc.Styles, ch, *sheet, Quirks, true, base);
+        ParseStyleSheet(*Doc.Styles, ch, *sheet, Quirks, true, base, nullptr,
+                        SheetImporter(base.empty() ? PageFolder() : base));
     } catch (const std::exception&) {
     }
+}
+
+u16 THtmlParser::PageFolder() const
+{
+    // Where the page's relative names lead, its BASE included.
+    return Host.ExpandLinkName ? FolderOf(Host.ExpandLinkName(u"x")) : u16();
+}
+
+// Imported sheets are files of the help file: each is found relative to the sheet that imports it (a style
+// element's relative to the page), never outside the folder of the sheet or page the page itself named, and read
+// once a page, so that sheets importing each other end.
+TSheetImporter THtmlParser::SheetImporter(u16 root)
+{
+    if (root.empty() || root[0] != u'/')
+        return {};
+    return [this, root](u16v url, u16v base) -> std::optional<TImportedSheet> {
+        if (IsAbsoluteUrl(url) && !StartsTextAscii(u"file:", url))
+            return std::nullopt;
+        const u16 path = base.empty() ? (Host.ExpandLinkName ? Host.ExpandLinkName(url) : u16())
+                                      : platform::FullPath(JoinDosPath(base, UrlToDosPath(url)));
+        if (path.empty() || path[0] != u'/')
+            return std::nullopt;
+        const std::optional<u16> located = platform::LocateFile(path);
+        if (!located || !platform::IsInsideFolder(*located, root) || !FSheetsRead.insert(*located).second)
+            return std::nullopt;
+        std::optional<std::vector<std::uint8_t>> bytes = platform::ReadWholeFile(*located);
+        if (!bytes)
+            return std::nullopt;
+        return TImportedSheet{TBuffer::CreateFromBytes(std::move(*bytes), url), FolderOf(*located)};
+    };
 }
 
 // The sheet is read straight from the page's buffer, from the ">" of the tag to the "<" of the end tag, which is
@@ -128,7 +161,7 @@ void THtmlParser::ParseStyleElement()
 {
     char16_t ch = LCh();
     int position = 0;
-    ParseStyleSheet(*Doc.Styles, ch, Buffer(), Quirks, false, {}, &position);
+    ParseStyleSheet(*Doc.Styles, ch, Buffer(), Quirks, false, {}, &position, SheetImporter(PageFolder()));
     SetLCh(ch, position);
     NextSymbol();
 }

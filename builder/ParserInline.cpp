@@ -87,6 +87,8 @@ void THtmlParser::ParseInline()
 
 void THtmlParser::AppendText(const TokenObj& token)
 {
+    if (!FRootPushed && token.Chars.find_first_not_of(u' ') != u16::npos)
+        EnsureRootElement();
     if (FSection) {
         FSection->AppendToken(token);
         return;

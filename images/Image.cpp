@@ -26,8 +26,24 @@ void ThtBitmap::Draw(platform::PaintCanvas& canvas, const Rect& source, const Re
         canvas.DrawBitmap(target, Pixels, source, platform::StretchMode::ColorOnColor);
 }
 
+TGpImage::TGpImage(std::shared_ptr<const platform::VectorPicture> vector)
+    : TImage(ImageKind::GpImage), Vector(std::move(vector))
+{
+    const Size size = Vector->IntrinsicSize();
+    Pixels = Vector->Render(size.cx, size.cy);
+}
+
 void TGpImage::DrawImage(platform::PaintCanvas& canvas, int x, int y, int width, int height) const
 {
+    // An SVG picture is drawn from its description at the size asked for, not stretched from its own size.
+    if (Vector && (width != Width() || height != Height())) {
+        if (Sized.Width() != width || Sized.Height() != height)
+            Sized = Vector->Render(width, height);
+        if (!Sized.IsEmpty()) {
+            canvas.DrawBitmap(Rect{x, y, x + width, y + height}, Sized, platform::StretchMode::ColorOnColor);
+            return;
+        }
+    }
     // The platform's smooth stretch clamps at the picture's edges, which is what the padded copy of a tiny
     // picture is for; no copy is needed.
     canvas.DrawBitmap(Rect{x, y, x + width, y + height}, Pixels, platform::StretchMode::Halftone);

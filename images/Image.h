@@ -2,7 +2,7 @@
 //  - TBitmap: a plain picture (BMP, JPEG, a single-frame GIF, a placeholder), drawn through a mask when it has
 //    one; ThtBitmap is a bitmap that carries its own mask (an animation strip);
 //  - TGpImage: a picture from the platform's reader that may have an alpha channel (PNG and the other formats
-//    the reader handles), blended and smoothly scaled;
+//    the reader handles), blended and smoothly scaled; an SVG picture is one of these, drawn anew at each size;
 //  - TGIFImage (images/GifImage.h): an animation.
 // There are no metafiles on this platform: they load as no picture, and the page shows the error picture.
 #pragma once
@@ -10,6 +10,7 @@
 #include "common/Exceptions.h"
 #include "common/Types.h"
 #include "platform/Bitmap.h"
+#include "platform/VectorPicture.h"
 
 #include <cstdint>
 #include <memory>
@@ -72,6 +73,8 @@ public:
 class TGpImage : public TImage {
 public:
     explicit TGpImage(platform::Bitmap pixels) : TImage(ImageKind::GpImage), Pixels(std::move(pixels)) {}
+    // An SVG picture: Pixels hold it at its own size, and other sizes are drawn from the description.
+    explicit TGpImage(std::shared_ptr<const platform::VectorPicture> vector);
 
     int Width() const override { return Pixels.Width(); }
     int Height() const override { return Pixels.Height(); }
@@ -86,6 +89,10 @@ public:
     platform::Bitmap ImageToBitmap() const;
 
     platform::Bitmap Pixels; // premultiplied alpha when the picture has transparency
+    std::shared_ptr<const platform::VectorPicture> Vector; // the description of an SVG picture
+
+private:
+    mutable platform::Bitmap Sized; // an SVG picture at the size it was last drawn at, when not its own
 };
 
 // Raised for a picture that is none of the kinds above.

@@ -4,6 +4,7 @@
 #include "images/GifImage.h"
 #include "platform/FileSystem.h"
 #include "platform/PictureCodec.h"
+#include "platform/VectorPicture.h"
 
 #include <cstring>
 #include <sstream>
@@ -109,6 +110,13 @@ TDecodedImage DecodeImageStream(std::span<const std::uint8_t> bytes, Transparenc
         case ImageFormat::Jpeg:
             return Bitmap(platform::DecodePicture(bytes, platform::PictureFormat::Jpeg), TransparencyKind::None);
         case ImageFormat::Other:
+            if (platform::IsSvgDocument(bytes)) {
+                TDecodedImage out;
+                if (auto vector = platform::VectorPicture::FromSvg(bytes); vector)
+                    if (auto picture = std::make_unique<TGpImage>(std::move(vector)); !picture->Pixels.IsEmpty())
+                        out.Image = std::move(picture);
+                return out;
+            }
             if (const auto format = OtherFormat(bytes))
                 return AlphaPicture(platform::DecodePicture(bytes, *format));
             return {};

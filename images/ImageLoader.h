@@ -31,7 +31,8 @@ struct TDecodedImage {
 };
 
 // A GIF of several frames stays an animation; one of a single frame becomes a bitmap with its mask. Bitmaps
-// and JPEG pictures are bitmaps, PNG, TIFF, icons and WebP pictures keep their alpha channel. A requested
+// and JPEG pictures are bitmaps, PNG, TIFF, icons and WebP pictures keep their alpha channel, and so do SVG
+// pictures, which are drawn from their description at every size. A requested
 // Corner kind makes the bitmap's corner mask.
 TDecodedImage DecodeImageStream(std::span<const std::uint8_t> bytes, TransparencyKind requested);
 // The stream from its start to its end (streams longer than the platform's picture bound give no picture).

@@ -115,6 +115,7 @@ std::unique_ptr<TFontObj> TFontObj::Clone(TSection* section) const
 {
     auto copy = std::make_unique<TFontObj>(section, StartPos, std::make_unique<TMyFont>(*Font));
     copy->ShiftKind = ShiftKind;
+    copy->Hidden = Hidden;
     copy->LinkTarget = LinkTarget;
     copy->Title = Title;
     if (LinkFonts) {

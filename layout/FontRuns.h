@@ -71,6 +71,7 @@ public:
     int Overhang = 0;     // italic fonts lean past their advance
     int Descent = 0;
     std::uint8_t ShiftKind = 0; // 8 subscript, 9 superscript
+    bool Hidden = false;        // visibility: hidden; the text takes its room but is not drawn
 
 private:
     void ApplyLinkState();

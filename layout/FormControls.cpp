@@ -175,7 +175,10 @@ void TFormControlObj::ApplyStyle(const TProperties& properties)
             StyleWidth = 0;
         }
     }
-    if (const int h = BoxValue(marg, piHeight); h != UnsetLength && h != AutoLength && h > 0)
+    // A percentage height has no height to be taken of inside a line: the control keeps its own.
+    const u16* heightText = cells[std::size_t(BoxSlot(piHeight))].TextPtr();
+    if (const int h = BoxValue(marg, piHeight);
+        h != UnsetLength && h != AutoLength && h > 0 && !(heightText && heightText->find(u'%') != u16::npos))
         StyleHeight = std::max(h - BorderTop - BorderBottom, 0);
     AlignmentCode code;
     if (properties.VerticalAlignOf(code)) {

@@ -186,7 +186,7 @@ int TSection::CountThatFits(platform::Canvas& canvas, TLineWork& work, int start
             continue;
         }
         // A text piece, fitted a chunk at a time so that the end of every character fitted is kept for
-        // FinishLine. Units advance one by one with no state carried between them (justification is off while
+        // FinishLine. Each chunk goes on from the exact place the one before it ended (justification is off while
         // laying out), so fitting in chunks counts exactly what fitting the piece at once would; a chunk never
         // ends between the halves of a surrogate pair.
         const int piece =
@@ -194,6 +194,7 @@ int TSection::CountThatFits(platform::Canvas& canvas, TLineWork& work, int start
         const TFontObj& run = Fonts.RunAt(pos);
         UseFont(canvas, *run.Font);
         bool stopped = false;
+        std::int64_t exact = 0; // where the next chunk starts in the piece
         for (int done = 0; done < piece;) {
             int chunk = std::min(piece - done, MeasureChunk);
             if (chunk < piece - done && IsHighSurrogate(Text[static_cast<std::size_t>(pos + done + chunk - 1)]))
@@ -202,7 +203,7 @@ int TSection::CountThatFits(platform::Canvas& canvas, TLineWork& work, int start
             work.Ends.resize(at + static_cast<std::size_t>(chunk));
             const std::span<int> ends(work.Ends.data() + at, static_cast<std::size_t>(chunk));
             int n = canvas.FitCount(u16v(Text).substr(static_cast<std::size_t>(pos + done), ends.size()), width - used,
-                                    ends);
+                                    ends, exact);
             const int fitted = n > 0 ? ends[static_cast<std::size_t>(n - 1)] : 0;
             // A line may end after a soft-hyphen position only when the drawn "-" fits as well.
             if ((n < chunk || done + chunk == piece) && n > 0 &&
@@ -217,12 +218,11 @@ int TSection::CountThatFits(platform::Canvas& canvas, TLineWork& work, int start
                 stopped = true;
                 break;
             }
-            used += fitted;
         }
         if (stopped)
             break;
         count += piece;
-        used += run.Overhang;
+        used += platform::Canvas::Pixels(exact) + run.Overhang;
     }
     work.Measured = count;
     // 5.

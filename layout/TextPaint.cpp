@@ -216,7 +216,8 @@ void TSection::PaintLine(platform::PaintCanvas& canvas, LineRec& line, int x, in
             drawCaret(run, x);
         if (TFloatingObj* object = c == ObjectMark ? Objects.FindObject(pos) : nullptr) {
             if (!object->Floats()) {
-                object->Draw(canvas, x + object->LeftGap, run, baseline, top);
+                if (!run.Hidden)
+                    object->Draw(canvas, x + object->LeftGap, run, baseline, top);
                 canvas.SetTextJustification(line.JustifyExtra, line.JustifySpaces);
                 x += object->HorizontalExtent();
             }
@@ -265,6 +266,10 @@ int TSection::PaintText(platform::PaintCanvas& canvas, const TFontObj& run, int 
 {
     const TMyFont& font = *run.Font;
     UseFont(canvas, font);
+    const u16v piece = start < 0 ? u16v(u"-") : u16v(Text).substr(std::size_t(start), std::size_t(count));
+    // Hidden text keeps its room on the line and draws nothing, selected or not.
+    if (run.Hidden)
+        return canvas.TextWidth(piece) + (start < 0 ? 0 : run.Overhang);
     Color text = font.FontColor;
     const Color back = font.BackColor;
     // Selected text is drawn in reverse: on its own colour, in its background's (or the inverse of its colour).
@@ -292,7 +297,6 @@ int TSection::PaintText(platform::PaintCanvas& canvas, const TFontObj& run, int 
         y += run.Descent / 2 + 1;
     else if (run.ShiftKind == std::uint8_t(AlignmentCode::Super))
         y -= run.FontHeight / 3;
-    const u16v piece = start < 0 ? u16v(u"-") : u16v(Text).substr(std::size_t(start), std::size_t(count));
     const bool cut = IsPreformatted() && !(EnclosingBlock && EnclosingBlock->ClipsOverflow);
     const int width = cut ? canvas.TextOutClipped(x, y, clip, piece) : canvas.TextOut(x, y, piece);
     if (run.Focused && !Document->NoTabLink)

@@ -62,6 +62,7 @@ TSection::TSection(ThtDocument& document, bool firstInBlock, const TUrlTarget* l
     auto run = std::make_unique<TFontObj>(this, 0, properties.FontOf());
     run->Title = properties.PropTitle;
     run->ShiftKind = ShiftKindOf(properties);
+    run->Hidden = properties.VisibilityOf() == VisibilityHidden;
     TFontObj& first = *run;
     Fonts.Runs.push_back(std::move(run));
     if (link && !link->Url.empty())
@@ -173,6 +174,7 @@ void TSection::SwitchRun(TProperties& properties, const TUrlTarget& target, bool
     }
     run->Title = properties.PropTitle;
     run->ShiftKind = ShiftKindOf(properties);
+    run->Hidden = properties.VisibilityOf() == VisibilityHidden;
     ApplyRunLinkState(*run, properties, target, makeLink);
 }
 

@@ -4,6 +4,10 @@
 #include "markup/Entities.h"
 #include "markup/Errors.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace lantern {
 
 namespace {
@@ -609,6 +613,33 @@ void THtmlTokenizer::ReadTextAreaSymbol()
 
 namespace {
 
+// "-//W3C//DTD <language> <version> ...//<language code>": HTML 4.01 (strict, transitional or frameset),
+// XHTML 1.0 and 1.1, and XHTML Basic 1.1 ask for standards mode; every other identifier for quirks.
+bool IsStandardsIdentifier(u16v identifier)
+{
+    constexpr u16v Owner = u"-//W3C//DTD ";
+    if (identifier.substr(0, Owner.size()) != Owner)
+        return false;
+    u16v rest = identifier.substr(Owner.size());
+    rest = rest.substr(0, rest.find(u"//"));
+    std::vector<u16v> words;
+    for (std::size_t at = 0; at < rest.size();) {
+        const std::size_t end = std::min(rest.find(u' ', at), rest.size());
+        if (end > at)
+            words.push_back(rest.substr(at, end - at));
+        at = end + 1;
+    }
+    if (words.size() < 2)
+        return false;
+    if (words[0] == u"HTML")
+        return words[1] == u"4.01";
+    if (words[0] != u"XHTML")
+        return false;
+    if (words[1] == u"BASIC")
+        return words.size() > 2 && words[2] == u"1.1";
+    return words[1] == u"1.0" || words[1] == u"1.1";
+}
+
 // Reads the buffer unit by unit with no translation at all.
 class TQuirksScanner {
 public:
@@ -632,19 +663,36 @@ public:
         }
         return id;
     }
-    // A DOCTYPE word, upper-cased, after any blanks.
+    // A DOCTYPE keyword, upper-cased, after any blanks.
     u16 Word()
     {
         SkipBlanks();
         u16 w;
-        while (IsAsciiLetter(Ch) || IsDigit(Ch) || Ch == u'-' || Ch == u'.' || Ch == u'/' || Ch == u'_') {
+        while (IsAsciiLetter(Ch) || IsDigit(Ch) || Ch == u'-' || Ch == u'_') {
             w.push_back(UpperAscii(Ch));
             Next();
         }
         return w;
     }
+    // A quoted identifier whole, upper-cased; none when no quote opens it or none closes it.
+    std::optional<u16> Quoted()
+    {
+        SkipBlanks();
+        if (Ch != u'"' && Ch != u'\'')
+            return std::nullopt;
+        const char16_t quote = Ch;
+        u16 text;
+        for (Next(); Ch != quote; Next()) {
+            if (Ch == 0 || Ch == u'>')
+                return std::nullopt;
+            text.push_back(UpperAscii(Ch));
+        }
+        Next();
+        return text;
+    }
 
-    // After "<!DOCTYPE": true for the declarations that ask for standards mode.
+    // After "<!DOCTYPE": true for the declarations that ask for standards mode. The public identifier is read
+    // whole, as browsers read it, and looked up by its language and version.
     bool DoctypeIsStandards()
     {
         if (Word() != u"HTML")
@@ -652,23 +700,13 @@ public:
         SkipBlanks();
         if (Ch == u'>')
             return true;
-        if (Word() != u"PUBLIC")
+        const u16 keyword = Word();
+        const std::optional<u16> identifier = Quoted();
+        if (!identifier)
             return false;
-        SkipBlanks();
-        if (Ch == u'"')
-            Next();
-        if (Word() != u"-//W3C//DTD")
-            return false;
-        u16 language = Word();
-        if (language == u"HTML")
-            return Word() == u"4.01";
-        if (language == u"XHTML") {
-            u16 version = Word();
-            if (version == u"BASIC")
-                return Word() == u"1.1";
-            return version == u"1.0" || version == u"1.1";
-        }
-        return false;
+        if (keyword == u"SYSTEM")
+            return *identifier == u"ABOUT:LEGACY-COMPAT";
+        return keyword == u"PUBLIC" && IsStandardsIdentifier(*identifier);
     }
 
 private:

@@ -85,7 +85,7 @@ void Canvas::SetTextJustification(int extra, int count)
 
 int Canvas::TextWidth(u16v s) const
 {
-    return Place(s, [](const Placed&) { return true; });
+    return Pixels(Place(s, [](const Placed&) { return true; }));
 }
 
 Size Canvas::TextExtent(u16v s) const
@@ -93,33 +93,47 @@ Size Canvas::TextExtent(u16v s) const
     return Size{TextWidth(s), font_->Metrics().Height};
 }
 
-int Canvas::Fit(u16v s, int maxExtent, int& fitted, std::span<int> partial) const
+int Canvas::Fit(u16v s, int maxExtent, int& fitted, std::span<int> partial, std::int64_t& origin) const
 {
     fitted = 0;
     if (maxExtent < 0)
         return 0;
     int count = 0;
-    Place(s, [&](const Placed& p) {
-        if (p.End > maxExtent)
-            return false;
-        if (!partial.empty())
-            partial[p.Unit] = p.End;
-        fitted = p.End;
-        ++count;
-        return true;
-    });
+    std::int64_t end = origin;
+    Place(
+        s,
+        [&](const Placed& p) {
+            if (p.End > maxExtent)
+                return false;
+            if (!partial.empty())
+                partial[p.Unit] = p.End;
+            fitted = p.End;
+            end = p.ExactEnd;
+            ++count;
+            return true;
+        },
+        origin);
+    origin = end;
     return count;
 }
 
 int Canvas::FitCount(u16v s, int maxExtent, std::span<int> partial) const
 {
     int fitted = 0;
-    return Fit(s, maxExtent, fitted, partial);
+    std::int64_t origin = 0;
+    return Fit(s, maxExtent, fitted, partial, origin);
 }
 
 int Canvas::FitCount(u16v s, int maxExtent, int& fitted) const
 {
-    return Fit(s, maxExtent, fitted, {});
+    std::int64_t origin = 0;
+    return Fit(s, maxExtent, fitted, {}, origin);
+}
+
+int Canvas::FitCount(u16v s, int maxExtent, std::span<int> partial, std::int64_t& origin) const
+{
+    int fitted = 0;
+    return Fit(s, maxExtent, fitted, partial, origin);
 }
 
 void Canvas::Positions(u16v s, std::span<int> out) const
@@ -185,21 +199,27 @@ void PaintCanvas::SetBrushClear()
 // ---------------------------------------------------------------------------------------------------------------
 // Painting: text
 
-int PaintCanvas::TextOut(int x, int y, u16v s)
+void PaintCanvas::TextOrigin(int x, int y, int width, int& x0, int& baseline) const
 {
     const TextMetrics& tm = font_->Metrics();
-    int width = TextWidth(s);
-    int x0 = x;
+    x0 = x;
     if ((align_ & TaCenter) == TaCenter)
         x0 = x - width / 2;
     else if (align_ & TaRight)
         x0 = x - width;
-    int baseline = y + tm.Ascent;
+    baseline = y + tm.Ascent;
     if ((align_ & TaBaseline) == TaBaseline)
         baseline = y;
     else if (align_ & TaBottom)
         baseline = y - tm.Descent;
+}
 
+int PaintCanvas::TextOut(int x, int y, u16v s)
+{
+    const TextMetrics& tm = font_->Metrics();
+    const int width = TextWidth(s);
+    int x0 = 0, baseline = 0;
+    TextOrigin(x, y, width, x0, baseline);
     if (bkMode_ == BkMode::Opaque)
         FillRect(Rect{x0, baseline - tm.Ascent, x0 + width, baseline + tm.Descent}, bkColor_, bkRole_);
     DrawGlyphs(x0, baseline, s);
@@ -207,8 +227,49 @@ int PaintCanvas::TextOut(int x, int y, u16v s)
     return width;
 }
 
+bool PaintCanvas::InkInside(int x, int y, const Rect& clip, u16v s) const
+{
+    // The ink of every glyph must lie inside, and the cell too when something fills or decorates it. An italic
+    // face leans past its glyphs' boxes as hinting draws them: it keeps the clip.
+    const TextMetrics& tm = font_->Metrics();
+    const Font& font = *font_;
+    const LogFont& desc = font.Desc();
+    if (desc.Italic || s.empty())
+        return false;
+    const int width = TextWidth(s);
+    int x0 = 0, baseline = 0;
+    TextOrigin(x, y, width, x0, baseline);
+    if (x0 < clip.left || x0 + width > clip.right)
+        return false;
+    if ((bkMode_ == BkMode::Opaque || desc.Underline || desc.StrikeOut) &&
+        (baseline - tm.Ascent < clip.top || baseline + tm.Descent > clip.bottom))
+        return false;
+    // Full hinting may move an outline's edges by up to a pixel.
+    const double slack = font.FractionalAdvances() ? 0 : 1;
+    const QRectF room(clip.left - x0 + slack, clip.top - baseline + slack, clip.Width() - 2 * slack,
+                      clip.Height() - 2 * slack);
+    bool inside = true;
+    Place(s, [&](const Placed& p) {
+        // A pair's glyph is looked up apart: such text keeps the clip.
+        if (s[p.Unit] >= 0xD800 && s[p.Unit] <= 0xDFFF) {
+            inside = false;
+            return false;
+        }
+        if (s[p.Unit] == u' ')
+            return true;
+        const QRectF ink = font.RawFace(p.Glyph->Face).boundingRect(p.Glyph->Index);
+        inside = ink.isEmpty() || room.contains(ink.translated(double(p.ExactStart) / Exact, 0));
+        return inside;
+    });
+    return inside;
+}
+
 int PaintCanvas::TextOutClipped(int x, int y, const Rect& clip, u16v s)
 {
+    // Setting a clip up costs the painter more than most text it holds: text whose ink stays inside the clip is
+    // drawn to the same pixels without one.
+    if (InkInside(x, y, clip, s))
+        return TextOut(x, y, s);
     Save();
     IntersectClipRect(clip);
     const int width = TextOut(x, y, s);
@@ -233,7 +294,7 @@ void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s)
         Place(s, [&](const Placed& pl) {
             if (pl.Glyph && pl.Glyph->Face == face && s[pl.Unit] != u' ') {
                 indexes.push_back(pl.Glyph->Index);
-                positions.emplace_back(x0 + pl.Start, baseline);
+                positions.emplace_back(x0 + double(pl.ExactStart) / Exact, baseline);
             } else if (pl.Glyph && pl.Glyph->Face > face) {
                 other = true;
             }

@@ -1,9 +1,11 @@
 // The engine's drawing surface. Canvas measures text exactly as PaintCanvas draws it: both go through one
 // positioning routine, so a line laid out on a measure-only canvas paints to the same pixels it was measured at.
 //
-// Text rules kept from the platform the layout algorithms were written for:
-//  - each UTF-16 unit advances by its font's integer advance (a surrogate pair by the pair's glyph on the high
-//    unit), plus the character extra after every unit;
+// Text rules:
+//  - each UTF-16 unit advances by its font's advance (a surrogate pair by the pair's glyph on the high unit), plus
+//    the character extra after every unit. Advances are fractional when the desktop hints the font slightly or not
+//    at all: a run is summed exactly and rounded once, every end the canvas reports being the exact end rounded,
+//    and glyphs are drawn at their exact places; under full hinting every advance is a whole pixel;
 //  - justification extra goes to spaces only: extra / count each, and the first extra % count spaces of every
 //    measuring or drawing call get one pixel more (the remainder restarts per call);
 //  - both settings are canvas state and survive a change of font.
@@ -72,6 +74,13 @@ public:
     int FitCount(u16v s, int maxExtent, std::span<int> partial = {}) const;
     // The same count, with the end of the last unit counted (0 when none fits) in fitted.
     int FitCount(u16v s, int maxExtent, int& fitted) const;
+    // Fitting a long run a part at a time: `origin` is the exact place (see Exact) where `s` starts within its run
+    // and receives the exact end of the last unit counted; maxExtent and the ends in partial are measured from the
+    // run's start, so that they come out as fitting the run at once gives them.
+    int FitCount(u16v s, int maxExtent, std::span<int> partial, std::int64_t& origin) const;
+    // Exact places are 64ths of a pixel; Pixels rounds one, as every reported end is rounded.
+    static constexpr int Exact = 64;
+    static constexpr int Pixels(std::int64_t exact) { return static_cast<int>((exact + Exact / 2) >> 6); }
     // The end of every unit, cumulative from 0 (out must be at least s.size() long).
     void Positions(u16v s, std::span<int> out) const;
 
@@ -87,13 +96,15 @@ protected:
         std::size_t Unit;
         int Start;
         int End;
+        std::int64_t ExactStart; // where the glyph is drawn
+        std::int64_t ExactEnd;
         const GlyphInfo* Glyph; // null for the low half of a surrogate pair
     };
-    // The one positioning routine. Calls visit(Placed) for each unit, stops when it returns false, and returns the
-    // end of the last unit visited.
+    // The one positioning routine. Calls visit(Placed) for each unit, from the exact place origin, stops when it
+    // returns false, and returns the exact end of the last unit visited.
     template <class Visit>
-    int Place(u16v s, Visit&& visit) const;
-    int Fit(u16v s, int maxExtent, int& fitted, std::span<int> partial) const;
+    std::int64_t Place(u16v s, Visit&& visit, std::int64_t origin = 0) const;
+    int Fit(u16v s, int maxExtent, int& fitted, std::span<int> partial, std::int64_t& origin) const;
 
     FontRef font_;
     int charExtra_ = 0;
@@ -189,6 +200,10 @@ public:
     Bitmap CopyRect(const Rect& source) const;
 
 private:
+    // Where text of that width starts and where its baseline runs, for the reference point (x, y).
+    void TextOrigin(int x, int y, int width, int& x0, int& baseline) const;
+    // True when all that drawing the text at (x, y) touches lies inside the clip rectangle.
+    bool InkInside(int x, int y, const Rect& clip, u16v s) const;
     void DrawGlyphs(int x0, int baseline, u16v s);
     void DrawDecorations(int x0, int baseline, int width);
     void FillEllipseRegion(const Rect& box, Color c);
@@ -229,15 +244,16 @@ private:
 };
 
 template <class Visit>
-int Canvas::Place(u16v s, Visit&& visit) const
+std::int64_t Canvas::Place(u16v s, Visit&& visit, std::int64_t origin) const
 {
     const Font& font = *font_;
-    int x = 0;
+    std::int64_t x = origin;
+    const std::int64_t extra = std::int64_t(charExtra_) * Exact;
     int rem = justRem_;
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n; ++i) {
         char16_t u = s[i];
-        int start = x;
+        std::int64_t start = x;
         const GlyphInfo* g;
         GlyphInfo pair;
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
@@ -246,22 +262,22 @@ int Canvas::Place(u16v s, Visit&& visit) const
         } else {
             g = &font.Glyph(u);
         }
-        x += g->Advance + charExtra_;
+        x += g->Advance64 + extra;
         if (u == u' ' && justExtra_ + justRem_ > 0) {
-            x += justExtra_;
+            x += std::int64_t(justExtra_) * Exact;
             if (rem > 0) {
-                ++x;
+                x += Exact;
                 --rem;
             }
         }
-        if (!visit(Placed{i, start, x, g}))
+        if (!visit(Placed{i, Pixels(start), Pixels(x), start, x, g}))
             return x;
         if (g == &pair) {
             // The low half adds only the character extra; it has no glyph of its own.
             ++i;
             start = x;
-            x += charExtra_;
-            if (!visit(Placed{i, start, x, nullptr}))
+            x += extra;
+            if (!visit(Placed{i, Pixels(start), Pixels(x), start, x, nullptr}))
                 return x;
         }
     }

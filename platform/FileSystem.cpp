@@ -58,6 +58,20 @@ std::optional<u16> LocateFile(u16v Path)
     return result;
 }
 
+bool IsInsideFolder(u16v Path, u16v Folder)
+{
+    auto inside = [](const QString& path, const QString& folder) {
+        return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+    };
+    const QString path = QDir::cleanPath(ToQ(Path));
+    const QString folder = QDir::cleanPath(ToQ(Folder));
+    if (!inside(path, folder))
+        return false;
+    const QString realPath = QFileInfo(path).canonicalFilePath();
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    return realPath.isEmpty() || realFolder.isEmpty() || inside(realPath, realFolder);
+}
+
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(u16v Path)
 {
     QFile file(ToQ(Path));

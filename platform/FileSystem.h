@@ -22,6 +22,10 @@ bool FileExists(u16v Path);
 // ignoring letter case (an exact match of a segment wins over a case-insensitive one). Path must be absolute.
 std::optional<u16> LocateFile(u16v Path);
 
+// True when Path lies inside Folder (or is it), lexically and with every symbolic link on both sides resolved.
+// Both must be absolute; a path that does not exist is judged lexically.
+bool IsInsideFolder(u16v Path, u16v Folder);
+
 // The whole content of a file, or nothing when it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(u16v Path);
 

@@ -7,10 +7,13 @@
 #include <QRawFont>
 #include <QString>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace lantern::platform {
@@ -21,28 +24,10 @@ constexpr u16v CjkFace = u"WenQuanYi Micro Hei";
 constexpr u16v CjkMonoFace = u"WenQuanYi Micro Hei Mono";
 constexpr u16v DefaultFace = u"Liberation Sans";
 
-// Windows face names resolved to installed faces with the same metrics where such faces exist (the Liberation
-// family), else to the closest installed design. Sorted by nothing in particular; looked up linearly at font
-// creation only.
+// The names of Chinese, Japanese and Korean faces pages ask for, drawn with the installed CJK face (its
+// proportional or its fixed-width design). fontconfig declares no stand-ins for them, and without these a page in
+// SimSun would lose its characters' face to a Latin one. Latin names are resolved through fontconfig alone.
 constexpr FaceAlias AliasTable[] = {
-    {u"Times New Roman", u"Liberation Serif"},
-    {u"Times", u"Liberation Serif"},
-    {u"Arial", u"Liberation Sans"},
-    {u"Helvetica", u"Liberation Sans"},
-    {u"MS Sans Serif", u"Liberation Sans"},
-    {u"Microsoft Sans Serif", u"Liberation Sans"},
-    {u"Arial Narrow", u"Liberation Sans Narrow"},
-    {u"Courier New", u"Liberation Mono"},
-    {u"Courier", u"Liberation Mono"},
-    {u"Tahoma", u"DejaVu Sans"},
-    {u"Verdana", u"DejaVu Sans"},
-    {u"Segoe UI", u"DejaVu Sans"},
-    {u"Trebuchet MS", u"DejaVu Sans"},
-    {u"Arial Unicode MS", u"DejaVu Sans"},
-    {u"Lucida Sans Unicode", u"DejaVu Sans"},
-    {u"Georgia", u"DejaVu Serif"},
-    {u"Lucida Console", u"DejaVu Sans Mono"},
-    {u"Consolas", u"DejaVu Sans Mono"},
     {u"SimSun", CjkFace},
     {u"宋体", CjkFace},
     {u"NSimSun", CjkMonoFace},
@@ -127,14 +112,43 @@ int Scale(int units, int em, int unitsPerEm)
     return MulDiv(units, em, unitsPerEm);
 }
 
-QFont MakeQFont(const QString& family, int em, const LogFont& d)
+// How the desktop hints a face, as fontconfig says for that family, size and style.
+enum class Hinting { None, Slight, Full };
+
+Hinting DesktopHinting(const QString& family, int em, const LogFont& d)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.toUtf8().constData()));
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, em);
+    FcPatternAddInteger(pattern, FC_WEIGHT, d.Bold() ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, d.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcBool hinting = FcTrue;
+    int style = FC_HINT_SLIGHT;
+    if (match) {
+        FcPatternGetBool(match, FC_HINTING, 0, &hinting);
+        FcPatternGetInteger(match, FC_HINT_STYLE, 0, &style);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    if (!hinting || style == FC_HINT_NONE)
+        return Hinting::None;
+    return style == FC_HINT_SLIGHT ? Hinting::Slight : Hinting::Full;
+}
+
+QFont MakeQFont(const QString& family, int em, const LogFont& d, Hinting hinting)
 {
     QFont f(family);
     f.setPixelSize(std::max(1, em));
     f.setWeight(d.Bold() ? QFont::Bold : QFont::Normal);
     f.setItalic(d.Italic);
     f.setKerning(false);
-    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setHintingPreference(hinting == Hinting::Full     ? QFont::PreferFullHinting
+                           : hinting == Hinting::Slight ? QFont::PreferVerticalHinting
+                                                        : QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferDefault));
     return f;
 }
@@ -149,8 +163,22 @@ struct Font::Impl {
     mutable std::array<std::unique_ptr<Page>, 256> pages;
     mutable std::map<char32_t, GlyphInfo> astral;
     int uniformAdvance = -1; // >= 0: every unit advances by this much
+    bool fractional = false; // advances as the face gives them, not rounded to whole pixels
 
     void FillPage(unsigned page) const;
+    QRawFont::LayoutFlags AdvanceFlags() const
+    {
+        return fractional ? QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics
+                          : QRawFont::LayoutFlags(QRawFont::SeparateAdvances);
+    }
+    GlyphInfo Measured(qreal advance, quint32 index, std::uint8_t face) const
+    {
+        if (uniformAdvance >= 0)
+            return GlyphInfo{uniformAdvance, uniformAdvance * 64, index, face};
+        const auto whole = static_cast<std::int32_t>(std::lround(advance));
+        return GlyphInfo{whole, fractional ? static_cast<std::int32_t>(std::lround(advance * 64)) : whole * 64, index,
+                         face};
+    }
 };
 
 void Font::Impl::FillPage(unsigned page) const
@@ -161,13 +189,15 @@ void Font::Impl::FillPage(unsigned page) const
         if (page <= 0xDB) {
             quint32 index = 0;
             QPointF advance;
-            faces[0].advancesForGlyphIndexes(&index, &advance, 1, QRawFont::SeparateAdvances);
+            faces[0].advancesForGlyphIndexes(&index, &advance, 1, AdvanceFlags());
             for (GlyphInfo& g : *p)
-                g = GlyphInfo{static_cast<std::int32_t>(std::lround(advance.x())), 0, 0};
-        }
-        if (uniformAdvance >= 0)
-            for (GlyphInfo& g : *p)
+                g = Measured(advance.x(), 0, 0);
+        } else if (uniformAdvance >= 0) {
+            for (GlyphInfo& g : *p) {
                 g.Advance = uniformAdvance;
+                g.Advance64 = uniformAdvance * 64;
+            }
+        }
         pages[page] = std::move(p);
         return;
     }
@@ -198,14 +228,11 @@ void Font::Impl::FillPage(unsigned page) const
         std::array<QPointF, 256> advances{};
         for (unsigned i = 0; i < 256; ++i)
             glyphs[i] = face[i] == f ? index[i] : 0;
-        faces[f].advancesForGlyphIndexes(glyphs.data(), advances.data(), 256, QRawFont::SeparateAdvances);
+        faces[f].advancesForGlyphIndexes(glyphs.data(), advances.data(), 256, AdvanceFlags());
         for (unsigned i = 0; i < 256; ++i)
             if (face[i] == f)
-                (*p)[i] = GlyphInfo{static_cast<std::int32_t>(std::lround(advances[i].x())), index[i], face[i]};
+                (*p)[i] = Measured(advances[i].x(), index[i], face[i]);
     }
-    if (uniformAdvance >= 0)
-        for (GlyphInfo& g : *p)
-            g.Advance = uniformAdvance;
     pages[page] = std::move(p);
 }
 
@@ -245,8 +272,6 @@ GlyphInfo Font::GlyphOfCodePoint(char32_t cp) const
     if (it != d_->astral.end())
         return it->second;
     GlyphInfo g = Lookup(cp);
-    if (d_->uniformAdvance >= 0)
-        g.Advance = d_->uniformAdvance;
     d_->astral.emplace(cp, g);
     return g;
 }
@@ -263,8 +288,8 @@ GlyphInfo Font::Lookup(char32_t cp) const
         if (index[0] != 0 || face + 1 == d_->faces.size()) {
             std::size_t drawFace = index[0] != 0 ? face : 0;
             QPointF advance;
-            d_->faces[drawFace].advancesForGlyphIndexes(index, &advance, 1, QRawFont::SeparateAdvances);
-            g = GlyphInfo{static_cast<std::int32_t>(std::lround(advance.x())), index[0], static_cast<std::uint8_t>(drawFace)};
+            d_->faces[drawFace].advancesForGlyphIndexes(index, &advance, 1, d_->AdvanceFlags());
+            g = d_->Measured(advance.x(), index[0], static_cast<std::uint8_t>(drawFace));
             break;
         }
     }
@@ -280,6 +305,9 @@ struct FontService::State {
         const auto it = installed.find(LowerAscii(face));
         return it == installed.end() ? nullptr : &it->second;
     }
+    // The installed metric-compatible stand-in fontconfig declares for a name, or none; asked once a name.
+    mutable std::map<u16, std::optional<u16>> standIns;
+    const u16* StandIn(u16v face) const;
     std::map<std::uint8_t, std::uint8_t> realized;
     struct Hash {
         std::size_t operator()(const LogFont& d) const
@@ -292,6 +320,32 @@ struct FontService::State {
     };
     std::unordered_map<LogFont, FontRef, Hash> fonts;
 };
+
+// fontconfig's configuration adds, to a family a page asks for, the families it accepts in its place: those of
+// the same metrics it binds as strongly as the name itself ("same" aliases: Arial -> Liberation Sans), the rest
+// (the generic family's faces) weakly. The first strongly bound family that is installed stands in.
+const u16* FontService::State::StandIn(u16v face) const
+{
+    const u16 key = LowerAscii(face);
+    auto [it, fresh] = standIns.try_emplace(key);
+    if (fresh && !face.empty()) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(ToQ(face).toUtf8().constData()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcValue value;
+        FcValueBinding binding;
+        for (int i = 1; FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i) {
+            if (binding != FcValueBindingStrong || value.type != FcTypeString)
+                continue;
+            if (const u16* installedFace = Installed(FromQ(QString::fromUtf8(reinterpret_cast<const char*>(value.u.s))))) {
+                it->second = *installedFace;
+                break;
+            }
+        }
+        FcPatternDestroy(pattern);
+    }
+    return it->second ? &*it->second : nullptr;
+}
 
 FontService::FontService() : s_(std::make_unique<State>())
 {
@@ -317,26 +371,57 @@ std::span<const u16v> FontService::FallbackFaces()
     return FallbackTable;
 }
 
-bool FontService::IsInstalled(u16v face) const
+namespace {
+
+const FaceAlias* CjkAlias(u16v face)
 {
-    if (s_->Installed(face))
-        return true;
     for (const FaceAlias& a : AliasTable)
         if (SameTextAscii(a.Name, face))
-            return s_->Installed(a.Installed) != nullptr;
-    return false;
+            return &a;
+    return nullptr;
+}
+
+} // namespace
+
+bool FontService::IsInstalled(u16v face) const
+{
+    if (s_->Installed(face) || s_->StandIn(face))
+        return true;
+    const FaceAlias* cjk = CjkAlias(face);
+    return cjk && s_->Installed(cjk->Installed);
 }
 
 u16 FontService::FamilyFor(u16v face, std::uint8_t charset) const
 {
-    if (!face.empty())
+    if (!face.empty()) {
         if (const u16* installed = s_->Installed(face))
             return *installed;
-    for (const FaceAlias& a : AliasTable)
-        if (SameTextAscii(a.Name, face))
-            if (const u16* installed = s_->Installed(a.Installed))
+        if (const u16* standIn = s_->StandIn(face))
+            return *standIn;
+        if (const FaceAlias* cjk = CjkAlias(face))
+            if (const u16* installed = s_->Installed(cjk->Installed))
                 return *installed;
+    }
     return u16(IsCjkCharset(charset) ? CjkFace : DefaultFace);
+}
+
+u16 FontService::GenericFamily(u16v generic) const
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(ToQ(generic).toUtf8().constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    u16 family;
+    FcChar8* name = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+        if (const u16* installed = s_->Installed(FromQ(QString::fromUtf8(reinterpret_cast<const char*>(name)))))
+            family = *installed;
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return family.empty() ? u16(DefaultFace) : family;
 }
 
 std::uint8_t FontService::RealizedCharset(std::uint8_t charset)
@@ -435,7 +520,7 @@ FontRef FontService::GetFont(const LogFont& desc)
     auto impl = std::make_unique<Font::Impl>();
 
     // The em size first needs the primary face's tables when the height is a cell height.
-    QRawFont probe = QRawFont::fromFont(MakeQFont(ToQ(family), 64, desc));
+    QRawFont probe = QRawFont::fromFont(MakeQFont(ToQ(family), 64, desc, Hinting::Full));
     FaceTables tables = ReadTables(probe);
     int em = 16;
     if (desc.Height < 0)
@@ -444,11 +529,14 @@ FontRef FontService::GetFont(const LogFont& desc)
         em = MulDiv(desc.Height, tables.unitsPerEm, std::max(1, tables.winAscent + tables.winDescent));
     em = std::max(1, em);
 
-    QFont qf = MakeQFont(ToQ(family), em, desc);
+    // Measured and drawn as the desktop hints the face; the faces that stand in for missing characters follow it.
+    const Hinting hinting = DesktopHinting(ToQ(family), em, desc);
+    impl->fractional = hinting != Hinting::Full;
+    QFont qf = MakeQFont(ToQ(family), em, desc, hinting);
     impl->faces.push_back(QRawFont::fromFont(qf));
     for (u16v fallback : FallbackTable)
         if (fallback != family && s_->Installed(fallback))
-            impl->faces.push_back(QRawFont::fromFont(MakeQFont(ToQ(fallback), em, desc)));
+            impl->faces.push_back(QRawFont::fromFont(MakeQFont(ToQ(fallback), em, desc, hinting)));
     qf.setUnderline(desc.Underline);
     qf.setStrikeOut(desc.StrikeOut);
     qf.setStyleStrategy(QFont::PreferDefault);
@@ -456,18 +544,21 @@ FontRef FontService::GetFont(const LogFont& desc)
 
     auto font = std::shared_ptr<Font>(new Font(desc, std::move(impl)));
     font->family_ = family;
+    font->fractional_ = font->d_->fractional;
     font->tm_ = ComputeMetrics(tables, em, desc.CharSet);
 
     // The layout's "everything fits" shortcut relies on no advance exceeding the maximum width. Linked faces have
     // their own, often wider, glyphs: each face's own maximum counts. Hinting can push an advance a pixel past the
-    // scaled table value, so the real advances of the characters text is mostly made of count as well.
+    // scaled table value, so the real advances of the characters text is mostly made of count as well, each
+    // rounded up: a run of fractional advances must not outgrow as many maximum widths.
     int maxAdvance = 0;
+    auto widthOf = [&](char16_t u) { return (font->Glyph(u).Advance64 + 63) / 64; };
     for (int face = 1; face < font->FaceCount(); ++face)
         maxAdvance = std::max(maxAdvance, ScaledMaxAdvance(font->RawFace(face), em));
     for (char16_t u = 0x20; u < 0x250; ++u)
-        maxAdvance = std::max(maxAdvance, font->Advance(u));
+        maxAdvance = std::max(maxAdvance, widthOf(u));
     for (char16_t u : {u'\u4E2D', u'\u3042', u'\uAC00', u'\uFF37'})
-        maxAdvance = std::max(maxAdvance, font->Advance(u));
+        maxAdvance = std::max(maxAdvance, widthOf(u));
     font->tm_.MaxCharWidth = std::max(font->tm_.MaxCharWidth, maxAdvance);
 
     s_->fonts.emplace(desc, font);

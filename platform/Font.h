@@ -1,6 +1,12 @@
 // Fonts as the engine's layout expects them: a description in the classic logical-font form, metrics in the classic
-// text-metric form taken from the font's own tables, and integer advances per UTF-16 unit (full hinting, no
-// kerning, no ligatures), so that widths add up exactly and every line breaks the same way on every desktop.
+// text-metric form taken from the font's own tables, and advances per UTF-16 unit (no kerning, no ligatures) as
+// the desktop places glyphs: under slight or no hinting (what fontconfig gives a Linux desktop by default) the
+// face's fractional advances, under full hinting whole pixels, so that every line breaks as the other programs on
+// the machine break it.
+//
+// Families resolve as browsers resolve them: a name is installed when a face has it or when fontconfig declares an
+// installed face a metric-compatible stand-in for it (Times New Roman -> Liberation Serif); the names of Chinese,
+// Japanese and Korean faces map to the installed CJK face.
 #pragma once
 
 #include "common/Str.h"
@@ -54,9 +60,10 @@ struct TextMetrics {
     int StrikeOutThickness = 1;
 };
 
-// How one UTF-16 unit is drawn: which face of the font's chain and which glyph, and its integer advance.
+// How one UTF-16 unit is drawn: which face of the font's chain and which glyph, and its advance.
 struct GlyphInfo {
-    std::int32_t Advance = 0;
+    std::int32_t Advance = 0;   // whole pixels, rounded
+    std::int32_t Advance64 = 0; // in 64ths of a pixel as measured: a multiple of 64 under full hinting
     std::uint32_t Index = 0;  // glyph index in the face; 0 = the primary face's missing-glyph box
     std::uint8_t Face = 0;    // 0 = primary face, 1.. = fallback faces for characters the primary face lacks
 };
@@ -75,6 +82,8 @@ public:
     int EmHeight() const { return tm_.Height - tm_.InternalLeading; }
     // The installed family that the description resolved to (after aliases and the default face).
     const u16& FamilyName() const { return family_; }
+    // True when the desktop hints this face slightly or not at all: its advances are fractional.
+    bool FractionalAdvances() const { return fractional_; }
 
     // Glyph and integer advance of one unit, cached per unit. Surrogates answer for themselves alone (a low
     // surrogate has advance 0, a high surrogate the missing-glyph box); GlyphOfCodePoint serves pairs.
@@ -103,6 +112,7 @@ private:
     LogFont desc_;
     TextMetrics tm_;
     u16 family_;
+    bool fractional_ = false;
     std::unique_ptr<Impl> d_;
     mutable std::array<const GlyphInfo*, 256> pageTable_{}; // the filled pages of d_, by high byte
 };
@@ -111,7 +121,7 @@ using FontRef = std::shared_ptr<const Font>;
 
 struct FaceAlias {
     u16v Name;      // a face name pages ask for
-    u16v Installed; // the installed metric-compatible (or closest) family drawn for it
+    u16v Installed; // the installed family drawn for it
 };
 
 // Turns descriptions into fonts (cached forever: a document has few distinct fonts) and answers which faces exist.
@@ -126,14 +136,19 @@ public:
     // debugging want; it is not cached, and MaxCharWidth is raised to `advance` when given smaller.
     FontRef MakeUniformFont(const LogFont& desc, int advance, const TextMetrics& metrics);
 
-    // Exact, case-sensitive lookup in the list of installed faces, where an alias name counts as installed when
-    // its target is. This is the test the style system's font-family resolution makes.
+    // True when a face of that name is installed (letter case ignored), when fontconfig declares an installed face
+    // metric-compatible with it, or when it names a CJK face and the CJK face is installed. This is the test the
+    // style system's font-family walk makes: a family without any is skipped.
     bool IsInstalled(u16v face) const;
-    // The installed family a face name draws with: itself when installed, its alias target, or the default face.
+    // The installed family a face name draws with: itself, its metric-compatible stand-in, the CJK face, or the
+    // default face of the charset.
     u16 FamilyFor(u16v face, std::uint8_t charset = DefaultCharset) const;
+    // The installed family fontconfig gives a generic family ("serif", "sans-serif", "monospace", "cursive").
+    u16 GenericFamily(u16v generic) const;
     // The charset a font made with an empty face name and this charset would report.
     std::uint8_t RealizedCharset(std::uint8_t charset);
 
+    // The CJK face names and the installed face each draws with.
     static std::span<const FaceAlias> Aliases();
     // Faces tried, in order, for characters the requested face lacks (CJK first, as font linking does).
     static std::span<const u16v> FallbackFaces();

@@ -95,9 +95,13 @@ void TStyleList::ComputeElementStyle(TProperties& element, u16v tag, int parentI
                                      u16v title, u16v pseudo, u16v id, u16v classes)
 {
     SortPending();
-    // 1. Each class on its own, then the whole class list; only the last passes merge the style attribute.
     classes = TrimView(classes);
-    TElementKey el{tag, classes, id, pseudo, parentIndex, {}};
+    TElementKey el;
+    el.Tag = tag;
+    el.Class = classes;
+    el.Id = id;
+    el.Pseudo = pseudo;
+    el.ParentIndex = parentIndex;
     // Quirks-mode table cells size relative text from the document's size, not from outside the table.
     el.ParentSize = DocumentDefaultFontSize();
     const PropValue& inherited = element.Props[piFontSize];
@@ -110,17 +114,31 @@ void TStyleList::ComputeElementStyle(TProperties& element, u16v tag, int parentI
     // The parent's running filter holds the parts of every ancestor, so no walk down the stack is needed.
     if (element.Owner && parentIndex >= 1 && parentIndex < element.Owner->Count())
         el.Ancestors = element.Owner->Get(parentIndex).Lineage;
+
+    // 1. The rules: class lookups are made for each class on its own, then for the whole class list.
+    ClassVariants.clear();
     if (classes.find(u'.') != u16v::npos) {
         std::size_t start = 0;
-        for (std::size_t dot; (dot = classes.find(u'.', start)) != u16v::npos; start = dot + 1) {
-            el.Class = classes.substr(start, dot - start);
-            ApplyMatchingRules(element, el, nullptr);
-        }
-        el.Class = classes.substr(start);
-        ApplyMatchingRules(element, el, styleAttr);
-        el.Class = classes;
+        for (std::size_t dot; (dot = classes.find(u'.', start)) != u16v::npos; start = dot + 1)
+            ClassVariants.push_back(classes.substr(start, dot - start));
+        ClassVariants.push_back(classes.substr(start));
     }
-    ApplyMatchingRules(element, el, styleAttr);
+    ClassVariants.push_back(classes);
+    ApplyMatchingRules(element, el, ClassVariants);
+
+    // The style attribute beats every rule; important rules beat it, and its own important declarations them.
+    const double* linkParentSizes = el.InLink ? el.LinkParentSizes.data() : nullptr;
+    if (styleAttr)
+        MergeRule(*styleAttr, element, linkParentSizes);
+    for (const TProperties* important : el.Important)
+        MergeRule(*important, element, linkParentSizes);
+    if (styleAttr && styleAttr->Important)
+        MergeRule(*styleAttr->Important, element, linkParentSizes);
+
+    // Relative and keyword sizes become points once, here.
+    PropValue& size = element.Props[piFontSize];
+    if (!size.IsNumeric())
+        size = PropValue(ConvertFontSize(size.IsText() ? u16v(size.Text()) : u16v(), Quirks, el.ParentSize));
 
     // 2. What later descendant matches and the painting of links read from the set.
     // The style-attribute set is the element's own already (PushElement gave it over), or only lent for this call.
@@ -142,52 +160,49 @@ void TStyleList::ComputeElementStyle(TProperties& element, u16v tag, int parentI
     }
 }
 
-void TStyleList::ApplyMatchingRules(TProperties& element, const TElementKey& el, const TProperties* styleAttr)
+// The lookups in precedence order, each shape once: the shapes with a class for every class variant in turn, so
+// that a type rule never comes back after a class rule of an element with several classes.
+void TStyleList::ApplyMatchingRules(TProperties& element, TElementKey& el, const std::vector<u16v>& classVariants)
 {
-    // 1. The size relative font sizes refer to (el.ParentSize) was taken before the first pass.
-    const double* linkParentSizes = el.InLink ? el.LinkParentSizes.data() : nullptr;
-
-    // 2. The hover and visited state sets inherit the link's plain rules and only add their own.
+    // The hover and visited state sets inherit the link's plain rules and only add their own.
     const bool plain = el.Pseudo.empty() || (el.Pseudo != u"hover" && el.Pseudo != u"visited");
 
-    // Which parts this element has at all, and which some stored key names.
-    unsigned have = 0;
-    if (!el.Tag.empty())
-        have |= kT;
-    if (!el.Class.empty())
-        have |= kC;
-    if (!el.Id.empty())
-        have |= kI;
-    if (!el.Pseudo.empty())
-        have |= kP;
-    const unsigned named = UseIndex ? NamedParts(el) : have;
+    // Which parts the element has at all, and which some stored key names, for each class variant.
+    std::vector<unsigned>& have = HaveParts;
+    std::vector<unsigned>& named = NamedPartsOf;
+    have.resize(classVariants.size());
+    named.resize(classVariants.size());
+    for (std::size_t v = 0; v < classVariants.size(); ++v) {
+        el.Class = classVariants[v];
+        have[v] = (el.Tag.empty() ? 0u : unsigned(kT)) | (el.Class.empty() ? 0u : unsigned(kC)) |
+                  (el.Id.empty() ? 0u : unsigned(kI)) | (el.Pseudo.empty() ? 0u : unsigned(kP));
+        named[v] = UseIndex ? NamedParts(el) : have[v];
+    }
 
-    // 3. Exact rules, then 4. descendant rules with the same shapes.
+    // Exact rules, then descendant rules with the same shapes.
     u16 key;
     if (el.Tag == u"a" && !el.Pseudo.empty())
-        ApplyExactRules(u"::" + u16(el.Pseudo), element, linkParentSizes);
-    for (const TLookup& lookup : Lookups) {
-        if ((lookup.PlainOnly && !plain) || (lookup.Parts & have) != lookup.Parts || (lookup.Parts & named) != lookup.Parts)
-            continue;
-        BuildKey(key, lookup.Parts, el.Tag, el.Class, el.Id, el.Pseudo);
-        ApplyExactRules(key, element, linkParentSizes);
+        ApplyExactRules(u"::" + u16(el.Pseudo), element, el);
+    for (bool descendant : {false, true}) {
+        for (const TLookup& lookup : Lookups) {
+            if (lookup.PlainOnly && !plain)
+                continue;
+            const std::size_t variants = (lookup.Parts & kC) ? classVariants.size() : 1;
+            for (std::size_t v = classVariants.size() - variants; v < classVariants.size(); ++v) {
+                if ((lookup.Parts & have[v]) != lookup.Parts || (lookup.Parts & named[v]) != lookup.Parts)
+                    continue;
+                el.Class = classVariants[v];
+                BuildKey(key, lookup.Parts, el.Tag, el.Class, el.Id, el.Pseudo);
+                if (descendant) {
+                    key += u' ';
+                    ApplyDescendantRules(key, element, el);
+                } else {
+                    ApplyExactRules(key, element, el);
+                }
+            }
+        }
     }
-    for (const TLookup& lookup : Lookups) {
-        if ((lookup.PlainOnly && !plain) || (lookup.Parts & have) != lookup.Parts || (lookup.Parts & named) != lookup.Parts)
-            continue;
-        BuildKey(key, lookup.Parts, el.Tag, el.Class, el.Id, el.Pseudo);
-        key += u' ';
-        ApplyDescendantRules(key, element, el, linkParentSizes);
-    }
-
-    // 5. The style attribute beats every rule.
-    if (styleAttr)
-        MergeRule(*styleAttr, element, linkParentSizes);
-
-    // 6. Relative and keyword sizes become points once, here.
-    PropValue& cell = element.Props[piFontSize];
-    if (!cell.IsNumeric())
-        cell = PropValue(ConvertFontSize(cell.IsText() ? u16v(cell.Text()) : u16v(), Quirks, el.ParentSize));
+    el.Class = classVariants.back();
 }
 
 unsigned TStyleList::NamedParts(const TElementKey& el) const
@@ -209,21 +224,31 @@ unsigned TStyleList::NamedParts(const TElementKey& el) const
     return parts;
 }
 
-void TStyleList::ApplyExactRules(u16v key, TProperties& element, const double* linkParentSizes) const
+void TStyleList::ApplyEntry(const TEntry& entry, TProperties& element, TElementKey& el) const
 {
-    for (std::size_t at = LowerBound(key); at < Entries.size() && CompareTextAscii(Entries[at].Key, key) == 0; ++at)
-        MergeRule(*Entries[at].Props, element, linkParentSizes);
+    if (entry.Important)
+        el.Important.push_back(entry.Props.get());
+    else
+        MergeRule(*entry.Props, element, el.InLink ? el.LinkParentSizes.data() : nullptr);
 }
 
-void TStyleList::ApplyDescendantRules(u16v prefix, TProperties& element, const TElementKey& el,
-                                      const double* linkParentSizes) const
+void TStyleList::ApplyExactRules(u16v key, TProperties& element, TElementKey& el) const
+{
+    for (std::size_t at = LowerBound(key); at < Entries.size() && CompareTextAscii(Entries[at].Key, key) == 0; ++at) {
+        const TEntry& entry = Entries[at];
+        if (entry.AttributeConditions == 0 || entry.Words.front().AttributesMatch(element.PropAttributes))
+            ApplyEntry(entry, element, el);
+    }
+}
+
+void TStyleList::ApplyDescendantRules(u16v prefix, TProperties& element, TElementKey& el) const
 {
     for (std::size_t at = LowerBound(prefix); at < Entries.size(); ++at) {
         const TEntry& entry = Entries[at];
         // 1. Only keys with this subject.
         if (!StartsTextAscii(prefix, entry.Key))
             break;
-        if (entry.Words.empty())
+        if (entry.Words.size() < 2)
             continue;
         // No early stop on a subject that shares no tag, class or pseudo-class with the element: every key here
         // has the prefix's subject, so such a test only ever turned away "#id" subjects from links with a class.
@@ -233,10 +258,11 @@ void TStyleList::ApplyDescendantRules(u16v prefix, TProperties& element, const T
                               (subject.Classes.empty() || subject.Classes == el.Class) &&
                               (subject.Id.empty() || subject.Id == el.Id) &&
                               (subject.Pseudo == el.Pseudo ||
-                               (subject.Pseudo.empty() && (el.Pseudo == u"link" || el.Pseudo.empty())));
-        if (entry.Words.size() > 1 && subjectMatches && (!UseIndex || el.Ancestors.Covers(entry.AncestorParts)) &&
+                               (subject.Pseudo.empty() && (el.Pseudo == u"link" || el.Pseudo.empty()))) &&
+                              subject.AttributesMatch(element.PropAttributes);
+        if (subjectMatches && (!UseIndex || el.Ancestors.Covers(entry.AncestorParts)) &&
             AncestorsMatch(entry.Words, element, el.ParentIndex))
-            MergeRule(*entry.Props, element, linkParentSizes);
+            ApplyEntry(entry, element, el);
     }
 }
 
@@ -253,7 +279,7 @@ bool TStyleList::AncestorsMatch(const std::vector<TKeyWord>& words, const TPrope
         bool matches = (w.Tag.empty() || w.Tag == ancestor.PropTag) &&
                        ClassListContains(ancestor.PropClass, w.Classes) &&
                        (w.Id.empty() || w.Id == ancestor.PropID) &&
-                       (w.Pseudo.empty() || w.Pseudo == ancestor.PropPseudo);
+                       (w.Pseudo.empty() || w.Pseudo == ancestor.PropPseudo) && w.AttributesMatch(ancestor.PropAttributes);
         if (matches) {
             if (++word == words.size())
                 return true;
@@ -305,6 +331,7 @@ void TStyleList::BuildLinkFonts(TProperties& link, int stackIndex)
     auto stateOver = [&](int parent, u16v pseudo, ThtFontInfo& font) {
         auto set = std::make_unique<TProperties>(stack, link.Quirks);
         set->InheritFrom(link.PropTag, stack->Get(parent));
+        set->PropAttributes = link.PropAttributes;
         TProperties& state = stack->Insert(parent + 1, std::move(set));
         ComputeElementStyle(state, link.PropTag, parent, link.PropStyle.get(), link.PropTitle, pseudo, link.PropID,
                             link.PropClass);

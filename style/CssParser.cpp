@@ -3,6 +3,7 @@
 #include "markup/Attributes.h"
 #include "markup/Buffer.h"
 #include "style/CssSelectors.h"
+#include "style/MediaQueries.h"
 #include "style/Properties.h"
 #include "style/StyleList.h"
 
@@ -21,8 +22,20 @@ constexpr bool IsIdentifierChar(char16_t c) { return c == u'-' || IsDigit(c) || 
 // Characters a selector is collected from, besides the blank, "*", "+" and the qualifiers.
 constexpr bool IsSelectorChar(char16_t c) { return c == u'-' || IsDigit(c) || c == u'>' || IsAsciiLetter(c) || c == u'_'; }
 
-// The media types a sheet is read for: "all" and "screen".
-constexpr unsigned AcceptedMedia = 65;
+// @media blocks nest at most this deep; deeper ones are skipped.
+constexpr int MaxAtRuleDepth = 32;
+
+// Characters of an at-rule's name and an attribute selector's name.
+constexpr bool IsNameChar(char16_t c) { return c == u'-' || IsDigit(c) || IsAsciiLetter(c) || c == u'_'; }
+
+u16 Unquoted(u16v text)
+{
+    if (text.size() >= 2 && IsQuote(text.front()) && text.back() == text.front())
+        return u16(text.substr(1, text.size() - 2));
+    if (!text.empty() && IsQuote(text.front()))
+        return u16(text.substr(1));
+    return u16(text);
+}
 
 } // namespace
 
@@ -108,6 +121,22 @@ bool THtmlStyleParser::ReadQuotedString(u16& text)
     return true;
 }
 
+bool THtmlStyleParser::TakeImportant(u16& raw)
+{
+    constexpr u16v Keyword = u"important";
+    u16v v = TrimView(raw);
+    if (v.size() < Keyword.size() + 1 || !SameTextAscii(v.substr(v.size() - Keyword.size()), Keyword))
+        return false;
+    v.remove_suffix(Keyword.size());
+    while (!v.empty() && v.back() == u' ')
+        v.remove_suffix(1);
+    if (v.empty() || v.back() != u'!')
+        return false;
+    v.remove_suffix(1);
+    raw = u16(v);
+    return true;
+}
+
 u16 THtmlStyleParser::CleanValue(u16v raw)
 {
     u16 value = LowerAscii(TrimView(raw));
@@ -152,6 +181,7 @@ char16_t THtmlStyleTagParser::ParseSheet()
             SkipBlanks();
         } else {
             ReadRule();
+            RulesRead = true;
         }
         while (LCh == u' ' || LCh == u'-' || LCh == u'>') // includes the comment closer
             ReadChar();
@@ -170,84 +200,116 @@ void THtmlStyleTagParser::ReadAtRule()
 {
     ReadChar(); // the "@"
     u16 name;
-    ReadIdentifier(name);
-    name = LowerAscii(name);
+    while (IsNameChar(LCh)) {
+        name += LowerAscii(LCh);
+        ReadChar();
+    }
+    if (name == u"import") {
+        ReadImportRule();
+        return;
+    }
+    // An at-rule this reader does not know ends at its ";", or with its block.
     if (name == u"media")
         ReadMediaRule();
-    else if (name == u"import")
-        ReadImportRule();
-    // Any other at-rule is not recognised: reading resumes after its name as if a rule began there.
+    else
+        SkipToStatementEnd(true);
+    // Only a character set may stand before an import.
+    RulesRead = RulesRead || name != u"charset";
 }
 
-unsigned THtmlStyleTagParser::ReadMediaList()
+u16 THtmlStyleTagParser::ReadPrelude()
 {
-    unsigned mask = 0;
-    SkipBlanks();
-    u16 name;
-    // A brace right away opens the block of a bare "@media" (inside a name it is taken, as any name character).
-    while (LCh != u'{' && ReadIdentifier(name)) {
-        int type = FindMediaType(LowerAscii(name));
-        if (type >= 0)
-            mask |= 1u << type;
-        SkipBlanks();
-        if (LCh != u',')
-            break;
+    u16 prelude;
+    while (LCh != u'{' && LCh != u';' && !AtStyleEnd()) {
+        prelude += LCh;
         ReadChar();
-        SkipBlanks();
     }
-    return mask;
+    return prelude;
 }
 
 void THtmlStyleTagParser::ReadMediaRule()
 {
-    unsigned mask = ReadMediaList();
-    if (mask == 0)
-        mask = 1; // no media named counts as "all"
+    const u16 queries = ReadPrelude();
     if (LCh == u';') {
         ReadChar();
-    } else if (LCh == u'{') {
-        if ((mask & AcceptedMedia) == 0) {
-            SkipBlock();
-            return;
-        }
-        ReadChar();
-        for (;;) {
-            SkipBlanks();
-            if (LCh == u'}') {
-                ReadChar();
-                return;
-            }
-            if (AtStyleEnd())
-                return;
-            ReadRule();
-        }
-    } else {
-        SkipToStatementEnd();
+        return;
     }
+    if (LCh != u'{')
+        return;
+    if (AtRuleDepth >= MaxAtRuleDepth || !Styles.MatchesMedia(queries)) {
+        SkipBlock();
+        return;
+    }
+    ReadChar();
+    ++AtRuleDepth;
+    for (;;) {
+        SkipBlanks();
+        if (LCh == u'}') {
+            ReadChar();
+            break;
+        }
+        if (AtStyleEnd())
+            break;
+        if (LCh == u'@')
+            ReadAtRule();
+        else
+            ReadRule();
+    }
+    --AtRuleDepth;
 }
 
 void THtmlStyleTagParser::ReadImportRule()
 {
-    // The imported sheet is not loaded; the rule is read only to pass over it.
+    // 1. The url, quoted or inside "url(...)".
     SkipBlanks();
-    u16 text;
+    u16 url;
     if (IsQuote(LCh)) {
-        ReadQuotedString(text);
-    } else if (ReadIdentifier(text) && LowerAscii(text) == u"url" && LCh == u'(') {
+        ReadQuotedString(url);
+        url = Unquoted(url);
+    } else if (ReadIdentifier(url) && LowerAscii(url) == u"url" && LCh == u'(') {
         ReadChar();
         SkipBlanks();
-        if (!ReadQuotedString(text))
-            while (LCh != u')' && !AtStyleEnd())
+        url.clear();
+        if (ReadQuotedString(url)) {
+            url = Unquoted(url);
+        } else {
+            while (LCh != u')' && LCh != u' ' && !AtStyleEnd()) {
+                url += LCh;
                 ReadChar();
+            }
+        }
         SkipBlanks();
         if (LCh == u')')
             ReadChar();
+    } else {
+        url.clear();
     }
-    ReadMediaList();
+    // 2. The media it is for, up to the end of the statement.
+    const u16 queries = ReadPrelude();
     if (LCh == u';')
         ReadChar();
     else
         SkipToStatementEnd();
+    // 3. In place: its rules come before those of the sheet that imports it, and only an import that stands
+    // before every rule counts.
+    if (Importer && !RulesRead && AtRuleDepth == 0 && ImportDepth < MaxImportDepth && !TrimView(url).empty() &&
+        Styles.MatchesMedia(queries))
+        ImportSheet(Trim(url));
+}
+
+void THtmlStyleTagParser::ImportSheet(u16v url)
+{
+    std::optional<TImportedSheet> imported = Importer(url, Base);
+    if (!imported || !imported->Sheet)
+        return;
+    THtmlStyleTagParser nested(*imported->Sheet, Styles, Quirks, true, imported->Base);
+    nested.Importer = Importer;
+    nested.ImportDepth = ImportDepth + 1;
+    try {
+        nested.ParseSheet();
+    } catch (const EParseError&) {
+        // A comment the imported sheet never closes ends that sheet, not the one importing it.
+    }
 }
 
 void THtmlStyleTagParser::SkipBlock()
@@ -265,10 +327,14 @@ void THtmlStyleTagParser::SkipBlock()
     }
 }
 
-void THtmlStyleTagParser::SkipToStatementEnd()
+void THtmlStyleTagParser::SkipToStatementEnd(bool semicolonEnds)
 {
     int depth = 0;
     while (!AtStyleEnd()) {
+        if (LCh == u';' && semicolonEnds && depth == 0) {
+            ReadChar();
+            return;
+        }
         if (LCh == u'{') {
             ++depth;
         } else if (LCh == u'}') {
@@ -293,13 +359,24 @@ void THtmlStyleTagParser::ReadSelectorList()
         int qualifiers = 0;
         for (;; ReadChar()) {
             char16_t c = LCh;
-            if (c == u' ' || c == u'*') {
+            if (c == u' ') {
                 if (selector.empty() || selector.back() != u' ')
                     selector += u' ';
                 qualifiers = 0;
+            } else if (c == u'*') {
+                selector += c;
             } else if (c == u'.' || c == u'#' || c == u':') {
                 selector += c;
                 canonical = canonical || ++qualifiers >= 2;
+            } else if (c == u'[') {
+                // The condition joins the compound; it is matched against the element's attributes.
+                u16 attribute;
+                if (!ReadAttributeSelector(attribute)) {
+                    unsupported = true;
+                    break;
+                }
+                selector += attribute;
+                canonical = true;
             } else if (c == u'+') {
                 unsupported = true; // sibling combinators are not supported
             } else if (IsSelectorChar(c)) {
@@ -311,15 +388,79 @@ void THtmlStyleTagParser::ReadSelectorList()
         // 2. Its key; an unsupported selector adds nothing but leaves the others of the list.
         if (!unsupported)
             Selectors.push_back(NormaliseSelector(LowerAscii(TrimView(selector)), canonical, nextSequence));
-        // 3. The next selector, or past what cannot be read (an attribute selector, say) up to the block.
+        // 3. The next selector, or past what cannot be read up to the block.
         if (LCh == u',') {
             ReadChar();
             continue;
         }
-        while (LCh != u'{' && !AtStyleEnd())
+        while (LCh != u'{' && !AtStyleEnd()) {
+            if (LCh == u',' && unsupported) {
+                ReadChar();
+                break;
+            }
             ReadChar();
+        }
+        if (LCh != u'{' && !AtStyleEnd())
+            continue;
         return;
     }
+}
+
+bool THtmlStyleTagParser::ReadAttributeSelector(u16& key)
+{
+    // Entered on the "["; left on the "]" that closes it.
+    ReadChar();
+    SkipBlanks();
+    u16 name;
+    while (IsNameChar(LCh)) {
+        name += LCh;
+        ReadChar();
+    }
+    SkipBlanks();
+    if (name.empty())
+        return false;
+    if (LCh == u']') {
+        key = u"[" + name + u"]";
+        return true;
+    }
+    u16 op;
+    if (LCh == u'~' || LCh == u'|' || LCh == u'^' || LCh == u'$' || LCh == u'*') {
+        op += LCh;
+        ReadChar();
+    }
+    if (LCh != u'=')
+        return false;
+    op += LCh;
+    ReadChar();
+    SkipBlanks();
+    u16 value;
+    if (IsQuote(LCh)) {
+        const char16_t quote = LCh;
+        for (ReadChar(); LCh != quote; ReadChar()) {
+            if (AtStyleEnd())
+                return false;
+            if (LCh == u'\\')
+                ReadChar();
+            value += LCh;
+        }
+        ReadChar();
+    } else {
+        while (IsNameChar(LCh) || LCh >= 0x80) {
+            value += LCh;
+            ReadChar();
+        }
+        if (value.empty())
+            return false;
+    }
+    SkipBlanks();
+    if (LCh == u'i' || LCh == u'I' || LCh == u's' || LCh == u'S') { // values compare ignoring case either way
+        ReadChar();
+        SkipBlanks();
+    }
+    if (LCh != u']')
+        return false;
+    key = u"[" + name + op + EncodeAttributeValue(value) + u"]";
+    return true;
 }
 
 void THtmlStyleTagParser::ReadDeclarationBlock()
@@ -344,6 +485,7 @@ void THtmlStyleTagParser::ReadDeclarationBlock()
                 raw += LCh;
                 ReadChar();
             }
+            Important = TakeImportant(raw);
             u16 value = CleanValue(raw);
             name = LowerAscii(name);
             TShorthand code;
@@ -392,13 +534,14 @@ void THtmlStyleTagParser::SkipToDeclarationEnd()
 void THtmlStyleTagParser::ProcessDeclaration(u16v name, u16v value)
 {
     for (const u16& key : Selectors)
-        Styles.AddRuleProperty(key, name, value);
+        Styles.AddRuleProperty(key, name, value, Important);
 }
 
 void ParseStyleSheet(THtmlStyleList& styles, char16_t& ch, TBuffer& buffer, bool quirks, bool external, u16v base,
-                     int* chPosition)
+                     int* chPosition, const TSheetImporter& importer)
 {
     THtmlStyleTagParser parser(buffer, styles, quirks, external, base);
+    parser.Importer = importer;
     ch = parser.ParseSheet();
     if (chPosition)
         *chPosition = parser.StopPosition();
@@ -432,6 +575,7 @@ void THtmlStyleAttrParser::ParseAttribute()
                 raw += LCh;
                 ReadChar();
             }
+            Important = TakeImportant(raw);
             u16 value = CleanValue(raw);
             TShorthand code;
             if (FindShorthand(name, code))
@@ -447,7 +591,11 @@ void THtmlStyleAttrParser::ParseAttribute()
     }
 }
 
-void THtmlStyleAttrParser::ProcessDeclaration(u16v name, u16v value) { Target.SetPropByName(name, value); }
+void THtmlStyleAttrParser::ProcessDeclaration(u16v name, u16v value)
+{
+    TProperties& target = Important ? Target.ImportantStyle() : Target;
+    target.SetPropByName(name, value);
+}
 
 void ParseStyleAttribute(u16v text, TProperties& target)
 {

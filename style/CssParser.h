@@ -9,7 +9,9 @@
 #include "common/Str.h"
 #include "markup/Errors.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lantern {
@@ -18,6 +20,20 @@ class TAttributeList;
 class TBuffer;
 class TProperties;
 class THtmlStyleList;
+
+// A sheet an @import names, and the location its own urls and imports are taken relative to.
+struct TImportedSheet {
+    std::unique_ptr<TBuffer> Sheet;
+    u16 Base;
+};
+
+// Finds the sheet an @import names, given the url as written and the importing sheet's base location (empty for
+// a style element: the page's). None to leave the rule out. The reader honours the rule's media and the depth;
+// the finder decides what may be read at all.
+using TSheetImporter = std::function<std::optional<TImportedSheet>(u16v url, u16v base)>;
+
+// Sheets import sheets at most this many levels deep.
+inline constexpr int MaxImportDepth = 16;
 
 // Shorthand codes, in table order.
 enum class TShorthand : int {
@@ -58,12 +74,15 @@ protected:
     u16 RewriteCssUrl(u16v value) const;
     // A trimmed, lower-cased value with one pair of enclosing quotes removed.
     static u16 CleanValue(u16v raw);
+    // Takes a closing "!important" (blanks allowed around the "!", any case) off a value; true when there was one.
+    static bool TakeImportant(u16& raw);
 
     TBuffer& Buffer;
     char16_t LCh = u' ';
     int LChPosition = 0; // the buffer position LCh was read at
     u16 Base; // empty for style attributes and style elements
     bool Quirks = false;
+    bool Important = false; // the declaration being stored carries "!important"
 
 private:
     void SkipComment();
@@ -85,6 +104,10 @@ public:
     // The buffer position of the character ParseSheet stopped at.
     int StopPosition() const { return LChPosition; }
 
+    // Where @import rules find their sheets (none: they are passed over), and how deep this sheet was imported.
+    TSheetImporter Importer;
+    int ImportDepth = 0;
+
 protected:
     void ProcessDeclaration(u16v name, u16v value) override;
 
@@ -93,17 +116,24 @@ private:
     void ReadAtRule();
     void ReadMediaRule();
     void ReadImportRule();
-    unsigned ReadMediaList();
+    void ImportSheet(u16v url);
+    // The text of an at-rule's prelude, up to its block, its ";" or the end of the sheet.
+    u16 ReadPrelude();
     void SkipBlock();
-    void SkipToStatementEnd();
+    // Past the end of a statement: its block, or with `semicolonEnds` also a ";" outside any block.
+    void SkipToStatementEnd(bool semicolonEnds = false);
     void ReadRule();
     void ReadSelectorList();
+    // An attribute selector after its "[", as the key spells it; false when it cannot be read.
+    bool ReadAttributeSelector(u16& key);
     void ReadDeclarationBlock();
     void SkipToDeclarationEnd();
 
     THtmlStyleList& Styles;
     bool External = false;
     std::vector<u16> Selectors; // keys of the rule being read
+    bool RulesRead = false;     // @import counts only before the first rule
+    int AtRuleDepth = 0;        // @media blocks inside @media blocks
 };
 
 // Reads the text of a style attribute into one set.
@@ -123,9 +153,9 @@ private:
 // the document builder continues (the character passed in, the ">" of the style tag, is passed over), and
 // `chPosition`, when given, the buffer position it was read at (THtmlTokenizer::SetLCh takes both). With
 // `external` off (a style element) a "<" outside a rule ends the sheet. `base` is the location relative urls are
-// resolved against (empty: none).
+// resolved against (empty: none). `importer` finds the sheets of @import rules (none: they are passed over).
 void ParseStyleSheet(THtmlStyleList& styles, char16_t& ch, TBuffer& buffer, bool quirks, bool external, u16v base,
-                     int* chPosition = nullptr);
+                     int* chPosition = nullptr, const TSheetImporter& importer = {});
 
 // Parses a style attribute into `target` (its quirks flag decides the shorthand defaults).
 void ParseStyleAttribute(u16v text, TProperties& target);

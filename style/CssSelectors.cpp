@@ -8,19 +8,76 @@ namespace {
 
 constexpr bool IsQualifier(char16_t c) { return c == u'.' || c == u'#' || c == u':'; }
 
-// The pieces of a compound, each starting at a qualifier character or at the start.
+// The pieces of a compound, each starting at a qualifier character, at a "[" or at the start; an attribute
+// condition's piece ends with its "]".
 std::vector<u16v> SplitPieces(u16v compound)
 {
     std::vector<u16v> pieces;
     std::size_t start = 0;
-    for (std::size_t i = 1; i <= compound.size(); ++i) {
-        if (i == compound.size() || IsQualifier(compound[i])) {
+    for (std::size_t i = 0; i <= compound.size(); ++i) {
+        const bool end = i == compound.size();
+        if (end || (i > start && (IsQualifier(compound[i]) || compound[i] == u'['))) {
             if (i > start)
                 pieces.push_back(compound.substr(start, i - start));
             start = i;
         }
+        if (!end && compound[i] == u']') {
+            pieces.push_back(compound.substr(start, i + 1 - start));
+            start = i + 1;
+        }
     }
     return pieces;
+}
+
+int HexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
+u16 DecodeAttributeValue(u16v text)
+{
+    u16 value;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        int code = 0;
+        bool escaped = text[i] == u'\\' && i + 4 < text.size();
+        for (std::size_t k = 1; escaped && k <= 4; ++k) {
+            const int digit = HexValue(text[i + k]);
+            escaped = digit >= 0;
+            code = code * 16 + digit;
+        }
+        if (escaped) {
+            value += char16_t(code);
+            i += 4;
+        } else {
+            value += text[i];
+        }
+    }
+    return value;
+}
+
+// "[name]" or "[name<op>value]" as the key spells it.
+TAttrCondition ParseAttributeCondition(u16v piece)
+{
+    piece = piece.substr(1, piece.size() >= 2 && piece.back() == u']' ? piece.size() - 2 : piece.size() - 1);
+    TAttrCondition condition;
+    const std::size_t equals = piece.find(u'=');
+    if (equals == u16v::npos) {
+        condition.Name = u16(piece);
+        return condition;
+    }
+    std::size_t nameEnd = equals;
+    condition.Op = u'=';
+    if (equals > 0 && u16v(u"~|^$*").find(piece[equals - 1]) != u16v::npos) {
+        condition.Op = piece[equals - 1];
+        nameEnd = equals - 1;
+    }
+    condition.Name = u16(piece.substr(0, nameEnd));
+    condition.Value = DecodeAttributeValue(piece.substr(equals + 1));
+    return condition;
 }
 
 std::vector<u16v> SplitAtBlanks(u16v text)
@@ -41,6 +98,77 @@ std::vector<u16v> SplitAtBlanks(u16v text)
 
 } // namespace
 
+u16 EncodeAttributeValue(u16v value)
+{
+    static constexpr char16_t Hex[] = u"0123456789abcdef";
+    u16 out;
+    for (char16_t c : value) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_') {
+            out += c;
+            continue;
+        }
+        out += u'\\';
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += Hex[(c >> shift) & 0xF];
+    }
+    return out;
+}
+
+u16 WithoutAttributeConditions(u16v key)
+{
+    u16 out;
+    out.reserve(key.size());
+    bool inside = false;
+    for (char16_t c : key) {
+        if (c == u'[')
+            inside = true;
+        else if (!inside)
+            out += c;
+        else if (c == u']')
+            inside = false;
+    }
+    return out;
+}
+
+bool TAttrCondition::MatchedBy(const TAttributeValues& attributes) const
+{
+    for (const auto& [name, have] : attributes) {
+        if (name != Name)
+            continue;
+        const u16v v = have;
+        switch (Op) {
+        case 0: return true;
+        case u'=': return v == Value;
+        case u'|': return v == Value || (v.starts_with(Value) && v.size() > Value.size() && v[Value.size()] == u'-');
+        case u'^': return !Value.empty() && v.starts_with(Value);
+        case u'$': return !Value.empty() && v.ends_with(Value);
+        case u'*': return !Value.empty() && v.find(Value) != u16v::npos;
+        case u'~':
+            if (Value.empty() || Value.find(u' ') != u16::npos)
+                return false;
+            for (std::size_t start = 0; start < v.size();) {
+                std::size_t end = v.find_first_of(u" \t\r\n\f", start);
+                if (end == u16v::npos)
+                    end = v.size();
+                if (v.substr(start, end - start) == Value)
+                    return true;
+                start = end + 1;
+            }
+            return false;
+        default: return false;
+        }
+    }
+    return false;
+}
+
+bool TKeyWord::AttributesMatch(const TAttributeValues& attributes) const
+{
+    for (const TAttrCondition& condition : Attributes)
+        if (!condition.MatchedBy(attributes))
+            return false;
+    return true;
+}
+
 u16 SortQualifiers(u16v compound)
 {
     // A child combinator's ">" belongs to the compound but is no piece of it.
@@ -49,19 +177,21 @@ u16 SortQualifiers(u16v compound)
         compound.remove_suffix(1);
 
     u16v tag;
-    std::vector<u16v> classes, ids, pseudos;
+    std::vector<u16v> classes, attributes, ids, pseudos;
     for (u16v piece : SplitPieces(compound)) {
         switch (piece[0]) {
         case u'.': classes.push_back(piece); break;
+        case u'[': attributes.push_back(piece); break;
         case u'#': ids.push_back(piece); break;
         case u':': pseudos.push_back(piece); break;
         default: tag = piece; break;
         }
     }
     std::sort(classes.begin(), classes.end());
+    std::sort(attributes.begin(), attributes.end());
 
     u16 out(tag);
-    for (const auto* group : {&classes, &ids, &pseudos})
+    for (const auto* group : {&classes, &attributes, &ids, &pseudos})
         for (u16v piece : *group)
             out += piece;
     if (childMark)
@@ -93,10 +223,20 @@ u16 NormaliseSelector(u16v text, bool canonical, const std::function<u16()>& nex
 
     auto shape = [canonical](u16v compound) { return canonical ? SortQualifiers(compound) : u16(compound); };
 
-    // 2. A plain compound is its own key.
+    // "*" is any element: on its own as an ancestor it stays, as one must be there ("* html p" matches nothing);
+    // anywhere else it says nothing and goes.
     std::vector<u16v> compounds = SplitAtBlanks(s);
+    for (std::size_t i = 0; i < compounds.size(); ++i) {
+        u16v& c = compounds[i];
+        const bool alone = c == u"*" || c == u"*>";
+        if (!c.empty() && c[0] == u'*' && !(alone && i + 1 < compounds.size()))
+            c.remove_prefix(1);
+    }
+    std::erase_if(compounds, [](u16v c) { return c.empty(); });
+
+    // 2. A plain compound is its own key.
     if (compounds.size() <= 1)
-        return shape(s);
+        return shape(compounds.empty() ? u16v() : compounds[0]);
 
     // 3. Subject, then the count and sequence digits, then the ancestors from the nearest outward.
     std::size_t ancestors = compounds.size() - 1;
@@ -125,9 +265,10 @@ TKeyWord SplitCompound(u16v compound)
                 word.Classes += u'.';
             word.Classes += piece.substr(1);
             break;
+        case u'[': word.Attributes.push_back(ParseAttributeCondition(piece)); break;
         case u'#': word.Id = u16(piece.substr(1)); break;
         case u':': word.Pseudo = u16(piece.substr(1)); break;
-        default: word.Tag = u16(piece); break;
+        default: word.Tag = piece == u"*" ? u16() : u16(piece); break;
         }
     }
     return word;

@@ -20,13 +20,17 @@ constexpr int SymbolCharsetValue = 2;
 struct GenericFamily {
     u16v Name;
     u16v Face;
+    bool Generic; // a generic family: when its face is missing, fontconfig's choice for it ends the list
 };
-constexpr std::array<GenericFamily, 5> GenericFamilies = {{
-    {u"serif", u"Times New Roman"},
-    {u"monospace", u"Courier New"},
-    {u"sans-serif", u"Arial"},
-    {u"cursive", u"Lucida Handwriting"},
-    {u"Helvetica", u"Arial"},
+// Helvetica, Times and Courier count as the Windows faces made to their metrics.
+constexpr std::array<GenericFamily, 7> GenericFamilies = {{
+    {u"serif", u"Times New Roman", true},
+    {u"monospace", u"Courier New", true},
+    {u"sans-serif", u"Arial", true},
+    {u"cursive", u"Lucida Handwriting", true},
+    {u"Helvetica", u"Arial", false},
+    {u"Times", u"Times New Roman", false},
+    {u"Courier", u"Courier New", false},
 }};
 
 platform::LogFont Describe(u16v face, int height, std::uint8_t style, int charset)
@@ -140,18 +144,23 @@ namespace {
 
 u16 ResolveFamilyList(u16v list)
 {
+    // A family is used when a face of its name or a metric-compatible stand-in is installed; otherwise the next
+    // one is tried.
     const auto& service = platform::FontService::Instance();
     while (true) {
         const auto comma = list.find(u',');
         u16 name = Trim(list.substr(0, comma));
+        const GenericFamily* generic = nullptr;
         for (const auto& g : GenericFamilies)
             if (SameTextAscii(name, g.Name)) {
+                generic = &g;
                 name = u16(g.Face);
                 break;
             }
         if (name.size() >= 2 && name.front() == name.back() && (name.front() == u'\'' || name.front() == u'"'))
             name = name.substr(1, name.size() - 2);
         if (!name.empty() && service.IsInstalled(name)) return name;
+        if (generic && generic->Generic) return service.GenericFamily(generic->Name);
         if (comma == u16v::npos) return {};
         list.remove_prefix(comma + 1);
     }

@@ -21,6 +21,7 @@ struct SizeTables {
     std::array<double, 8> Steps{};
     std::array<double, 8> PreSteps{};
     double DocumentDefault = 12;
+    double Root = 12;
     SizeTables() { Fill(12); }
     void Fill(double d)
     {
@@ -124,6 +125,8 @@ int ConvertLength(u16v text, bool relative, int base, int def, int exSize, int e
     else if (unit == u"px") v = n;
     else if (unit == u"em") v = n * emSize;
     else if (unit == u"ex") v = n * exSize;
+    else if (unit == u"rem") v = n * RootFontSize() * ppi / 72;
+    else if (unit == u"ch") v = n * emSize * 0.5; // the width of "0", taken as half an em
     else return def;
     return TruncToInt(v);
 }
@@ -141,7 +144,8 @@ double ConvertFontSize(u16v text, bool quirks, double parentSize)
         if (unit == u"pt") return n;
         if (unit == u"pc") return n * 12;
         if (unit == u"em") return parentSize * n;
-        if (unit == u"ex") return parentSize * n * 0.5;
+        if (unit == u"ex" || unit == u"ch") return parentSize * n * 0.5;
+        if (unit == u"rem") return RootFontSize() * n;
         if (unit == u"%") return parentSize * n * 0.01;
         return DocumentDefaultFontSize();
     }
@@ -182,6 +186,8 @@ const std::array<double, 8>& FontSizeSteps() { return Tables().Steps; }
 const std::array<double, 8>& PreFontSizeSteps() { return Tables().PreSteps; }
 void SetFontSizeSteps(double defaultSize) { Tables().Fill(defaultSize); }
 double DocumentDefaultFontSize() { return Tables().DocumentDefault; }
-void SetDocumentDefaultFontSize(double size) { Tables().DocumentDefault = size; }
+void SetDocumentDefaultFontSize(double size) { Tables().DocumentDefault = Tables().Root = size; }
+double RootFontSize() { return Tables().Root; }
+void SetRootFontSize(double size) { Tables().Root = size; }
 
 } // namespace lantern

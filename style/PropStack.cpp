@@ -1,3 +1,4 @@
+#include "markup/Attributes.h"
 #include "markup/Buffer.h"
 #include "markup/CodePages.h"
 #include "style/Fonts.h"
@@ -23,11 +24,14 @@ void TPropStack::Delete(int index) { items_.erase(items_.begin() + index); }
 void TPropStack::Clear() { items_.clear(); }
 
 TProperties& THtmlPropStack::PushElement(u16v tag, u16v classes, std::unique_ptr<TProperties> styleAttr, u16v title,
-                                         u16v pseudo, u16v id)
+                                         u16v pseudo, u16v id, const TAttributeList* attributes)
 {
     auto set = std::make_unique<TProperties>(this, Quirks);
     set->InheritFrom(tag, TopProperties());
     set->PropStyle = std::move(styleAttr);
+    if (attributes && Cascade && Cascade->MatchesAttributes())
+        for (std::size_t i = 0; i < attributes->Count(); ++i)
+            set->PropAttributes.emplace_back(LowerAscii((*attributes)[i].Name), LowerAscii((*attributes)[i].Value));
     TProperties& added = Add(std::move(set));
     if (Cascade)
         Cascade->ComputeElementStyle(added, tag, Count() - 2, added.PropStyle.get(), title, pseudo, id, classes);

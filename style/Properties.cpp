@@ -226,6 +226,13 @@ void TProperties::SetFromAttribute(int index, const PropValue& value)
 
 // Every set inherits these two, so a value the tables have no row for must not raise: that would end the
 // document at the next element.
+TProperties& TProperties::ImportantStyle()
+{
+    if (!Important)
+        Important = std::make_unique<TProperties>(Quirks);
+    return *Important;
+}
+
 void TProperties::SetCharset(int charset) { SetCharsetAndCodePage(charset, CodePageOfCharSetOr(charset, CP_ACP)); }
 
 void TProperties::SetCodePage(int codePage) { SetCharsetAndCodePage(FontCharSetOfCodePage(codePage), codePage); }

@@ -9,6 +9,7 @@
 
 #include "common/Str.h"
 #include "common/Types.h"
+#include "style/CssSelectors.h"
 #include "style/FontInfo.h"
 #include "style/PartFilter.h"
 #include "style/PropValue.h"
@@ -24,6 +25,7 @@
 
 namespace lantern {
 
+class TAttributeList;
 class TBuffer;
 class TMyFont;
 class TPropStack;
@@ -206,6 +208,8 @@ public:
                                      u16v title, u16v pseudo, u16v id, u16v classes) = 0;
     // Fill the link font table of `link`, which sits at `stackIndex` on its stack.
     virtual void BuildLinkFonts(TProperties& link, int stackIndex) = 0;
+    // True when some rule asks about attributes: the sets pushed then keep their element's (PropAttributes).
+    virtual bool MatchesAttributes() const { return false; }
 };
 
 class TProperties {
@@ -227,6 +231,8 @@ public:
     void SetPropByName(u16v name, u16v text);
     void SetPropByIndex(int index, u16v text);
     void SetFromAttribute(int index, const PropValue& value); // presentational hint: never over a set property
+    // The set that takes a style attribute's important declarations (made on first use).
+    TProperties& ImportantStyle();
     // The charset setters take every charset and code page the tables decode, and never raise: a charset
     // without a row decodes with CP_ACP, a code page without a row shows in the default charset.
     void SetCharset(int charset);
@@ -280,6 +286,8 @@ public:
     u16 PropPseudo;                            // "", "link", "visited" or "hover"
     u16 PropTitle;
     std::unique_ptr<TProperties> PropStyle;    // the set parsed from the style attribute
+    TAttributeValues PropAttributes;           // kept only while some rule tests attributes
+    std::unique_ptr<TProperties> Important;    // a style attribute's "!important" declarations
     TPartFilter Lineage;                       // the parts of this element and of every element below it on the
                                                // stack but the root; stays a superset after an out-of-order close
     Color InlineBackground = clNone;
@@ -329,8 +337,9 @@ public:
     std::function<void(TProperties&, int sourcePos)> CloseInlineBorder;
 
     // The new set takes over `styleAttr`, the set of the element's style attribute (GetStyle), or none.
+    // `attributes`, the element's, are read when some rule tests attributes.
     TProperties& PushElement(u16v tag, u16v classes, std::unique_ptr<TProperties> styleAttr, u16v title, u16v pseudo,
-                             u16v id);
+                             u16v id, const TAttributeList* attributes = nullptr);
     void PopLast();
     void PopElement(u16v tag);
 

@@ -30,24 +30,31 @@ void TStyleList::SortPending() const
 {
     if (SortedCount == Entries.size())
         return;
-    // Both steps are stable, so equal keys keep the order they were added in.
-    auto less = [](const TEntry& a, const TEntry& b) { return KeyLess(a.Key, b.Key); };
+    // Both steps are stable, so equal keys keep the order they were added in, except that entries with attribute
+    // conditions follow those without: their selectors are the more specific.
+    auto less = [](const TEntry& a, const TEntry& b) {
+        const int order = CompareTextAscii(a.Key, b.Key);
+        return order != 0 ? order < 0 : a.AttributeConditions < b.AttributeConditions;
+    };
     const auto pending = Entries.begin() + std::ptrdiff_t(SortedCount);
     std::stable_sort(pending, Entries.end(), less);
     std::inplace_merge(Entries.begin(), pending, Entries.end(), less);
     SortedCount = Entries.size();
 }
 
-TProperties* TStyleList::FindFirst(u16v key) const
+TProperties* TStyleList::FindFirst(u16v key, bool important) const
 {
-    auto it = FirstByKey.find(LowerAscii(key));
-    return it != FirstByKey.end() ? it->second : nullptr;
+    const TKeyMap& sets = important ? FirstImportantByKey : FirstByKey;
+    const bool lower = std::none_of(key.begin(), key.end(), [](char16_t c) { return c >= u'A' && c <= u'Z'; });
+    auto it = lower ? sets.find(key) : sets.find(u16v(LowerAscii(key)));
+    return it != sets.end() ? it->second : nullptr;
 }
 
-TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set)
+TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set, bool important)
 {
     set->PropTag = u16(key);
-    TEntry entry{u16(key), std::move(set), {}, {}};
+    TEntry entry{key.find(u'[') == u16v::npos ? u16(key) : WithoutAttributeConditions(key), std::move(set), {}, {},
+                 important, 0};
     std::vector<TKeyWord> words = SplitRuleKey(key);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const TKeyWord& w = words[i];
@@ -56,13 +63,26 @@ TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set)
             if (i > 0)
                 entry.AncestorParts.Add(hash);
         });
+        entry.AttributeConditions += int(w.Attributes.size());
     }
-    if (words.size() > 1)
+    HasAttributeConditions = HasAttributeConditions || entry.AttributeConditions > 0;
+    if (words.size() > 1 || entry.AttributeConditions > 0)
         entry.Words = std::move(words);
     TProperties& added = *entry.Props;
-    FirstByKey.try_emplace(LowerAscii(key), &added);
+    (important ? FirstImportantByKey : FirstByKey).try_emplace(LowerAscii(key), &added);
     Entries.push_back(std::move(entry));
     return added;
+}
+
+bool TStyleList::MatchesMedia(u16v queries)
+{
+    const bool matches = lantern::MatchesMedia(queries, View);
+    const u16 lower = LowerAscii(queries);
+    if (lower.find(u"prefers-color-scheme") != u16::npos) {
+        AsksColorScheme = true;
+        HasOwnDarkColors = HasOwnDarkColors || (matches && View.Dark && lower.find(u"dark") != u16::npos);
+    }
+    return matches;
 }
 
 void TStyleList::Clear()
@@ -70,6 +90,10 @@ void TStyleList::Clear()
     Entries.clear();
     SortedCount = 0;
     FirstByKey.clear();
+    FirstImportantByKey.clear();
+    HasAttributeConditions = false;
+    AsksColorScheme = false;
+    HasOwnDarkColors = false;
     KeyParts.clear();
     DefProp = nullptr;
     SequenceNumber = FirstSequenceNumber;
@@ -84,7 +108,7 @@ TProperties& TStyleList::AddCopy(u16v key, const TProperties& source)
     return AddObject(key, std::move(set));
 }
 
-void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value)
+void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value, bool important)
 {
     // 1. Only known properties.
     int index = FindPropertyIndex(name);
@@ -92,7 +116,7 @@ void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value)
         return;
 
     // 2. The set already stored under the key, or a fresh one.
-    TProperties* set = FindFirst(key);
+    TProperties* set = FindFirst(key, important);
     std::unique_ptr<TProperties> fresh;
     if (!set) {
         fresh = std::make_unique<TProperties>(false);
@@ -102,7 +126,7 @@ void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value)
     // 3. and 4. Store the value; a later declaration replaces an earlier one. A link colour also becomes the
     // colour of the link states that follow it, until rules of their own say otherwise.
     if (std::optional<PropValue> stored = DeclaredValue(index, value)) {
-        if (index == piColor) {
+        if (index == piColor && !important) {
             auto copyTo = [this, &stored](u16v stateKey) {
                 if (TProperties* state = FindFirst(stateKey))
                     state->Props[piColor] = *stored;
@@ -119,12 +143,12 @@ void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value)
 
     // 5. to 8.
     if (fresh)
-        AddObject(key, std::move(fresh));
+        AddObject(key, std::move(fresh), important);
     if (key.find(u":hover") != u16v::npos)
         NoteHoverRules(true);
     if (key == u"a")
-        AddRuleProperty(u"::link", name, value);
-    if (Quirks && key == u"body" && index == piColor)
+        AddRuleProperty(u"::link", name, value, important);
+    if (Quirks && !important && key == u"body" && index == piColor)
         if (TProperties* body = FindFirst(u"body"))
             CopyBodyToTables(*body);
 }

@@ -13,11 +13,18 @@
 // ancestors need, so a rule is matched against the stack only when every one of those parts may occur on some
 // ancestor. The element's side of that test is the running filter of its parent's set (TProperties::Lineage),
 // so it costs the same at any depth.
+//
+// Importance: a declaration marked "!important" is stored in a set of its own under the same key, looked up
+// with the normal ones and merged after them all, after the style attribute's normal declarations and before
+// its important ones. Attribute conditions ("input[type=text]") make an entry of their own too, stored under
+// the key without them and merged only when the element's attributes meet them; it follows the plain entries
+// of its key, as its selector is the more specific.
 #pragma once
 
 #include "common/Str.h"
 #include "common/Types.h"
 #include "style/CssSelectors.h"
+#include "style/MediaQueries.h"
 #include "style/PartFilter.h"
 #include "style/Properties.h"
 
@@ -43,10 +50,10 @@ public:
     int Count() const { return int(Entries.size()); }
     const u16& Key(int index) const { return SortedEntry(index).Key; }
     TProperties& Object(int index) const { return *SortedEntry(index).Props; }
-    // The first set stored under the key, or null.
-    TProperties* FindFirst(u16v key) const;
+    // The first set stored under the key (its important declarations' with `important`), or null.
+    TProperties* FindFirst(u16v key, bool important = false) const;
     // Stores the set under the key (after any equal keys) and writes the key into the set's tag.
-    TProperties& AddObject(u16v key, std::unique_ptr<TProperties> set);
+    TProperties& AddObject(u16v key, std::unique_ptr<TProperties> set, bool important = false);
     // Frees every set, empties the list and restarts the sequence counter at 10.
     void Clear();
 
@@ -54,7 +61,7 @@ public:
     u16 NextSequenceNumber();
 
     // --- filling
-    void AddRuleProperty(u16v key, u16v name, u16v value);
+    void AddRuleProperty(u16v key, u16v name, u16v value, bool important = false);
     void SetLinkStateColor(u16v state, Color color);
     void CopyBodyToTables(const TProperties& body);
     TProperties& AddCopy(u16v key, const TProperties& source);
@@ -69,21 +76,30 @@ public:
     void ComputeElementStyle(TProperties& element, u16v tag, int parentIndex, const TProperties* styleAttr,
                              u16v title, u16v pseudo, u16v id, u16v classes) override;
     void BuildLinkFonts(TProperties& link, int stackIndex) override;
+    bool MatchesAttributes() const override { return HasAttributeConditions; }
     // Copies every non-empty cell of `rule` into `element` (and its link fonts when it is in a link). A relative
     // font size reaches link font i relative to linkParentSizes[i] when given, else to the entry's current size.
     static void MergeRule(const TProperties& rule, TProperties& element, const double* linkParentSizes = nullptr);
 
     bool Quirks = false;
     TProperties* DefProp = nullptr; // the set stored under "default"
+    TMediaView View;                // what media queries of the page's sheets are evaluated against
+    // Evaluates a query list against the view, noting whether the page asks for the colour scheme and whether it
+    // brought dark colours of its own for a dark view (the viewer then shows them as they are).
+    bool MatchesMedia(u16v queries);
+    bool AsksColorScheme = false;
+    bool HasOwnDarkColors = false;
     // The two lookup filters (the answers are the same either way; off only to compare).
     bool UseIndex = true;
 
 private:
     struct TEntry {
-        u16 Key;
+        u16 Key; // without attribute conditions
         std::unique_ptr<TProperties> Props;
-        std::vector<TKeyWord> Words; // the key's words when it has ancestors
+        std::vector<TKeyWord> Words; // the key's words when it has ancestors or attribute conditions
         TPartFilter AncestorParts;   // what those ancestors name
+        bool Important = false;
+        int AttributeConditions = 0;
     };
     // What the cascade looks one element up with.
     struct TElementKey {
@@ -95,6 +111,8 @@ private:
         double ParentSize = 0;
         std::array<double, 4> LinkParentSizes{};
         bool InLink = false;
+        // The important sets that apply, in the order they are merged once every normal one is.
+        std::vector<const TProperties*> Important;
     };
 
     // Merges the entries appended since the last lookup into key order.
@@ -105,10 +123,11 @@ private:
         return Entries[std::size_t(index)];
     }
     std::size_t LowerBound(u16v key) const; // over the sorted entries
-    void ApplyMatchingRules(TProperties& element, const TElementKey& el, const TProperties* styleAttr);
-    void ApplyExactRules(u16v key, TProperties& element, const double* linkParentSizes) const;
-    void ApplyDescendantRules(u16v prefix, TProperties& element, const TElementKey& el,
-                              const double* linkParentSizes) const;
+    void ApplyMatchingRules(TProperties& element, TElementKey& el, const std::vector<u16v>& classVariants);
+    void ApplyExactRules(u16v key, TProperties& element, TElementKey& el) const;
+    void ApplyDescendantRules(u16v prefix, TProperties& element, TElementKey& el) const;
+    // Merges a matching entry's set, or keeps it for later when it holds important declarations.
+    void ApplyEntry(const TEntry& entry, TProperties& element, TElementKey& el) const;
     static bool AncestorsMatch(const std::vector<TKeyWord>& words, const TProperties& element, int parentIndex);
     // Which of the element's parts (tag, class list, id, pseudo-class) some stored key names.
     unsigned NamedParts(const TElementKey& el) const;
@@ -116,7 +135,18 @@ private:
     // In key order up to SortedCount; the entries after it were appended since and are merged in by SortPending.
     mutable std::vector<TEntry> Entries;
     mutable std::size_t SortedCount = 0;
-    std::unordered_map<u16, TProperties*> FirstByKey; // lower-cased key -> the first set stored under it
+    // Looked up by views: keys mostly arrive in lower case already and need no copy.
+    struct TKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(u16v key) const { return std::hash<u16v>{}(key); }
+    };
+    using TKeyMap = std::unordered_map<u16, TProperties*, TKeyHash, std::equal_to<>>;
+    TKeyMap FirstByKey; // lower-cased key -> the first set stored under it
+    TKeyMap FirstImportantByKey;
+    // Scratch of the element being styled, kept to save allocating them for every element.
+    std::vector<u16v> ClassVariants;
+    std::vector<unsigned> HaveParts, NamedPartsOf;
+    bool HasAttributeConditions = false;
     int SequenceNumber = 10;
     std::unordered_set<std::uint32_t> KeyParts; // hashes of every part some key names
 };

@@ -516,6 +516,8 @@ void THtmlViewer::HandDocumentSettings()
                                   !FHtOptions.Has(THtmlViewerOption::htNoLinkUnderline), FDefOverLinkColor,
                                   FDefVisitedLinkColor, FDefHotSpotColor, FDefFontColor, fontSize);
     SetFontSizeSteps(fontSize);
+    // The page's media queries ask about the view it is shown in.
+    doc.Styles->View = TMediaView{width(), height(), FDarkMode};
     doc.PreFontName = FDefPreFontName;
     doc.LinksReactToHover = FHtOptions.Has(THtmlViewerOption::htOverLinksActive);
     doc.NoTabLink = !LinksTakeFocus();

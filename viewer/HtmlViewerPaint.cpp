@@ -27,6 +27,9 @@ void THtmlViewer::SetDarkMode(bool Value)
     if (Value == FDarkMode)
         return;
     FDarkMode = Value;
+    // A page that asks for the colour scheme is read again, so that its sheets choose their own colours.
+    if (FDocument->Styles->AsksColorScheme)
+        RefreshDocument();
     FPaintPanel->update();
 }
 
@@ -55,7 +58,8 @@ void THtmlViewer::PaintPage(platform::PaintCanvas& Canvas, const Rect& R)
 {
     if (FDocument->IsPrintCopy)
         return;
-    Canvas.SetColorMap(FDarkMode ? &FDarkColors : nullptr);
+    // A page whose sheets brought dark colours for a dark view is shown in them, not turned over a second time.
+    Canvas.SetColorMap(FDarkMode && !FDocument->Styles->HasOwnDarkColors ? &FDarkColors : nullptr);
     Canvas.SetTextColor(0x000000);
     Canvas.SetBkColor(0xFFFFFF);
     const platform::Bitmap* picture = FBackground.Picture;

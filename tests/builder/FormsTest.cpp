@@ -191,6 +191,14 @@ TEST(Forms, EditWidthsCountCharacters)
     EXPECT_EQ(page.Control(3).Width(), 100);
 }
 
+TEST(Forms, APercentageHeightLeavesTheControlItsOwn)
+{
+    TFormPage page("<input type=submit value=Go><input type=submit value=Go style='height:100%'>"
+                   "<input type=submit value=Go style='height:30px'>");
+    EXPECT_EQ(page.Control(1).Height(), page.Control(0).Height()) << "not a hundred pixels";
+    EXPECT_NE(page.Control(2).Height(), page.Control(0).Height());
+}
+
 TEST(Forms, ListAndMemoSizes)
 {
     std::string twelve = "<select name=m multiple>";

@@ -4,6 +4,10 @@
 
 #include "platform/FileSystem.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -92,6 +96,8 @@ const TLinkCase LinkCases[] = {
     {"ScreenAndPrint", "<link rel=StyleSheet href=green.css media=\"screen, print\">", true},
     {"All", "<link rel=stylesheet href=green.css media=all>", true},
     {"PrintOnly", "<link rel=stylesheet href=green.css media=print>", false},
+    {"QueryForTheView", "<link rel=stylesheet href=green.css media=\"screen and (min-width: 500px)\">", true},
+    {"QueryForAnotherView", "<link rel=stylesheet href=green.css media=\"(max-width: 500px)\">", false},
     {"NotASheet", "<link rel=alternate href=green.css>", false},
     {"MissingFile", "<link rel=stylesheet href=absent.css>", false},
     {"FileNamedInOtherCase", "<link rel=stylesheet href=GREEN.CSS>", true},
@@ -133,6 +139,110 @@ TEST(Head, ScriptAndSoundGoToTheHost)
     EXPECT_EQ(script, "|JavaScript||a <b>\r\nc");
     EXPECT_EQ(sound, "s.wav|1");
     EXPECT_EQ(page.BodyTree(), "text \"x \"\n");
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The root element
+
+struct TRootCase {
+    const char* Name;
+    const char* Html;
+};
+
+class RootElement : public ::testing::TestWithParam<TRootCase> {};
+
+TEST_P(RootElement, PassesItsPropertiesOnToThePage)
+{
+    const TBuiltPage page(GetParam().Html);
+    EXPECT_EQ(TextColor(page, u"x"), Green);
+}
+
+const TRootCase RootCases[] = {
+    {"RuleForHtml", "<html><head><style>html { color: #00ff00 }</style></head><body><p>x"},
+    {"WithoutItsTags", "<style>html { color: #00ff00 }</style><p>x"},
+    {"TextFirst", "<style>html { color: #00ff00 }</style>x"},
+    {"StyleAttribute", "<html style=\"color: #00ff00\"><body><p>x"},
+    {"ClassOfTheTag", "<html class=c><style>.c { color: #00ff00 }</style><p>x"},
+    {"Ancestor", "<style>html p { color: #00ff00 }</style><p>x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Head, RootElement, ::testing::ValuesIn(RootCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Head, RootEmsAreTheRootElementsSize)
+{
+    const TBuiltPage page("<style>html { font-size: 20px } p { font-size: 2rem } h1 { font-size: 1rem }</style>"
+                          "<p>x</p><h1>y</h1>");
+    EXPECT_EQ(page.Text(u"x").Fonts[0].Font->Height, -40);
+    EXPECT_EQ(page.Text(u"y").Fonts[0].Font->Height, -20);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Imported sheets
+
+// A help file in a temporary folder: "help/page.htm" and whatever sheets a test writes beside it.
+class ImportedSheets : public ::testing::Test {
+protected:
+    void Write(const std::string& name, const std::string& text)
+    {
+        const QString path = Dir.filePath(QString::fromStdString(name));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), qint64(text.size()));
+    }
+
+    // The colour of "x" on a page in "help/" whose head is `head`.
+    Color ColorOfX(const std::string& head)
+    {
+        TParserHost host;
+        const u16 folder = Dir.path().toStdU16String() + u"/help/";
+        host.ExpandLinkName = [folder](u16v name) { return platform::FullPath(folder + u16(name)); };
+        const TBuiltPage page(head + "<p>x", host);
+        return TextColor(page, u"x");
+    }
+
+    QTemporaryDir Dir;
+};
+
+TEST_F(ImportedSheets, ChainOfSheetsRelativeToEachOther)
+{
+    Write("help/_static/theme.css", "@import url(\"default.css?v=2\"); @import url(default.css); h1 { color: red }");
+    Write("help/_static/default.css", "@import 'sub/basic.css';\np { margin-left: 1px }");
+    Write("help/_static/sub/basic.css", "p { color: #00ff00 }");
+    EXPECT_EQ(ColorOfX("<link rel=stylesheet href=\"_static/theme.css\">"), Green);
+}
+
+TEST_F(ImportedSheets, StyleElementImportsRelativeToThePage)
+{
+    Write("help/css/basic.css", "p { color: #00ff00 }");
+    EXPECT_EQ(ColorOfX("<style>@import \"css/basic.css\"; h1 { color: red }</style>"), Green);
+    EXPECT_EQ(ColorOfX("<style>h1 { color: red } @import \"css/basic.css\";</style>"), 0u) << "after a rule";
+    EXPECT_EQ(ColorOfX("<style>@import \"css/basic.css\" print;</style>"), 0u);
+}
+
+TEST_F(ImportedSheets, EachSheetOncePerPage)
+{
+    Write("help/a.css", "@import 'b.css'; p { color: #00ff00 }");
+    Write("help/b.css", "@import 'a.css'; p { color: red }");
+    EXPECT_EQ(ColorOfX("<link rel=stylesheet href=a.css>"), Green) << "the cycle ends";
+    Write("help/green.css", "p { color: #00ff00 }");
+    Write("help/red.css", "p { color: red }");
+    Write("help/both.css", "@import 'green.css'; @import 'red.css'; @import 'green.css';");
+    EXPECT_EQ(ColorOfX("<link rel=stylesheet href=both.css>"), 0x0000FFu) << "green.css is not read twice";
+}
+
+TEST_F(ImportedSheets, NothingFromOutsideTheFolderTheyStartIn)
+{
+    Write("outside.css", "p { color: #00ff00 }");
+    Write("help/css/theme.css", "@import '../../outside.css'; @import 'missing.css';");
+    Write("help/css/abs.css", "@import '" + Dir.filePath("outside.css").toStdString() + "';");
+    EXPECT_EQ(ColorOfX("<link rel=stylesheet href=css/theme.css>"), 0u);
+    EXPECT_EQ(ColorOfX("<link rel=stylesheet href=css/abs.css>"), 0u);
+    EXPECT_EQ(ColorOfX("<style>@import '../outside.css';</style>"), 0u);
+    ASSERT_TRUE(QFile::link(Dir.filePath("outside.css"), Dir.filePath("help/css/link.css")));
+    Write("help/css/vialink.css", "@import 'link.css';");
+    EXPECT_EQ(ColorOfX("<link rel=stylesheet href=css/vialink.css>"), 0u) << "nor through a symbolic link";
 }
 
 } // namespace

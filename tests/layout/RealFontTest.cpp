@@ -33,6 +33,29 @@ u16 FirstWordWithSpace(const TSection& s, const LineRec& line)
     return u" " + t.substr(0, end == u16::npos ? t.size() : end + (t[end] == u' ' ? 0 : 1));
 }
 
+// The face's own advances decide where a line breaks (Liberation Serif at 16 pixels): this line measures 440.125
+// pixels as the desktop draws it, so it takes one line 440 pixels wide and gives its last word to a second line at
+// 439. With whole-pixel advances it measured 435 and stayed on one line down to that width.
+TEST(RealFonts, ALineBreaksWhereTheFaceSays)
+{
+    const TMyFont font = RealFont(u"Times New Roman", 16);
+    struct Case {
+        int Width;
+        std::vector<u16v> Lines;
+    };
+    for (const Case& c : {Case{440, {u"The quick brown fox jumps over the lazy dog. AV To Wa fi fl office"}},
+                          Case{439, {u"The quick brown fox jumps over the lazy dog. AV To Wa fi fl", u"office"}},
+                          Case{436, {u"The quick brown fox jumps over the lazy dog. AV To Wa fi fl", u"office"}}}) {
+        TestPage page(font);
+        TSection& s = page.Add(u"The quick brown fox jumps over the lazy dog. AV To Wa fi fl office");
+        page.Layout(c.Width);
+        std::vector<u16> lines;
+        for (const LineRec& line : s.Lines)
+            lines.push_back(LineText(s, line, true));
+        EXPECT_EQ(lines, std::vector<u16>(c.Lines.begin(), c.Lines.end())) << c.Width;
+    }
+}
+
 TEST(RealFonts, LinesFillGreedilyAndStayInsideTheirWidth)
 {
     for (u16v face : {u16v(u"Times New Roman"), u16v(u"Arial")})

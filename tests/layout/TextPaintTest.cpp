@@ -54,6 +54,32 @@ TEST(TextPainting, SelectedTextOnItsOwnBackgroundTakesThatColour)
     EXPECT_EQ(p.Pixel(4 * Advance, 0), White);                           // the final space is not drawn
 }
 
+TEST(TextPainting, HiddenTextKeepsItsRoomAndDrawsNothing)
+{
+    TestPage page;
+    auto shown = page.Element(u"span");
+    auto hidden = page.Element(u"span", {{u"visibility", u"hidden"}, {u"background-color", u"#00ff00"}});
+    hidden->CachedFont->BackColor = Green;
+    auto section = std::make_unique<TSection>(page.Doc, true, nullptr, *shown, nullptr);
+    page.Feed(*section, u"aaaa ");
+    section->SwitchFont(*hidden);
+    page.Feed(*section, u"bbbb ");
+    section->SwitchFont(*shown);
+    page.Feed(*section, u"cccc");
+    page.AddTo(page.Doc, std::move(section));
+    page.Layout(400);
+    page.Doc.SelStart = 0;
+    page.Doc.SelEnd = 14;
+    const auto p = page.Paint(200, 20);
+    // Selected, so the shown words are cells of the text colour; the hidden word leaves its cells white, its
+    // background and the selection included, and the word after it stays where it was.
+    EXPECT_EQ(p.Pixel(0, 0), Black);
+    EXPECT_FALSE(AnyPixel(p, 5 * Advance, 10 * Advance, 0, 16, Black));
+    EXPECT_FALSE(AnyPixel(p, 5 * Advance, 10 * Advance, 0, 16, Green));
+    EXPECT_EQ(p.Pixel(10 * Advance, 0), Black);
+    EXPECT_EQ(p.Pixel(14 * Advance - 1, 0), Black);
+}
+
 TEST(TextPainting, MarksCoverTheirCharactersAndTheSelectionDrawnOverThemWins)
 {
     TestPage page;

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <numeric>
+#include <span>
 #include <vector>
 
 using namespace lantern;
@@ -24,26 +26,81 @@ FontRef MakeFont(u16v face, int px, bool underline = false, bool strikeOut = fal
     return FontService::Instance().GetFont(d);
 }
 
-int SumOfAdvances(const Font& f, u16v s)
+// A font whose every unit advances by 10 pixels, for the canvas's own arithmetic.
+FontRef TenPixelFont()
 {
-    return std::accumulate(s.begin(), s.end(), 0, [&](int w, char16_t u) { return w + f.Advance(u); });
+    LogFont d;
+    d.Face = u"Liberation Mono";
+    d.Height = -16;
+    return FontService::Instance().MakeUniformFont(d, 10, MakeFont(u"Liberation Mono", 16)->Metrics());
+}
+
+// The exact advances of a text, summed.
+std::int64_t ExactSum(const Font& f, u16v s)
+{
+    return std::accumulate(s.begin(), s.end(), std::int64_t(0),
+                           [&](std::int64_t w, char16_t u) { return w + f.Glyph(u).Advance64; });
 }
 
 } // namespace
 
-TEST(CanvasMeasure, ExtentIsTheSumOfIntegerAdvances)
+TEST(CanvasMeasure, ExtentIsTheExactSumRoundedOnce)
 {
     Canvas c;
-    for (u16v face : {u16v(u"Times New Roman"), u16v(u"Arial"), u16v(u"Courier New"), u16v(u"Verdana")})
+    bool fractional = false;
+    for (u16v face : {u16v(u"Times New Roman"), u16v(u"Arial"), u16v(u"Courier New"), u16v(u"DejaVu Sans")})
         for (int px : {11, 16, 21}) {
             c.SelectFont(MakeFont(face, px));
             for (u16v s : {u16v(u"AVATAR office"), u16v(u"fi fl ffi"), u16v(u"x"), u16v(u"中文 and Latin")}) {
                 Size e = c.TextExtent(s);
-                EXPECT_EQ(e.cx, SumOfAdvances(*c.CurrentFont(), s)) << ToUtf8(face) << px << ToUtf8(s);
+                EXPECT_EQ(e.cx, Canvas::Pixels(ExactSum(*c.CurrentFont(), s))) << ToUtf8(face) << px << ToUtf8(s);
                 EXPECT_EQ(e.cy, c.Metrics().Height);
+                if (!c.CurrentFont()->FractionalAdvances()) {
+                    EXPECT_EQ(ExactSum(*c.CurrentFont(), s) % Canvas::Exact, 0) << "whole pixels under full hinting";
+                }
             }
+            fractional = fractional || c.CurrentFont()->FractionalAdvances();
             EXPECT_EQ(c.TextExtent(u""), (Size{0, c.Metrics().Height}));
         }
+    // fontconfig's default, slight hinting, measures with the faces' own advances.
+    EXPECT_TRUE(fractional);
+}
+
+// The figures of the desktop's text (the face's advances at 16 and 13 pixels): 440.125 and 357.625 pixels for
+// this line, where whole-pixel advances made 435 and 365.
+TEST(CanvasMeasure, ALineAsTheDesktopMeasuresIt)
+{
+    Canvas c;
+    u16v line = u"The quick brown fox jumps over the lazy dog. AV To Wa fi fl office";
+    c.SelectFont(MakeFont(u"Times New Roman", 16));
+    ASSERT_TRUE(c.CurrentFont()->FractionalAdvances());
+    EXPECT_EQ(c.TextWidth(line), 440);
+    c.SelectFont(MakeFont(u"Times New Roman", 13));
+    EXPECT_EQ(c.TextWidth(line), 358);
+    // Every end is the exact end rounded, so a prefix measures what the whole's ends say.
+    std::vector<int> ends(line.size());
+    c.Positions(line, ends);
+    EXPECT_EQ(ends.back(), 358);
+    EXPECT_EQ(ends[8], c.TextWidth(line.substr(0, 9)));
+}
+
+TEST(CanvasMeasure, FittingInPartsEqualsFittingAtOnce)
+{
+    Canvas c;
+    c.SelectFont(MakeFont(u"Times New Roman", 13));
+    u16v line = u"The quick brown fox jumps over the lazy dog. AV To Wa fi fl office";
+    for (int max : {50, 120, 357, 358, 1000}) {
+        std::vector<int> whole(line.size(), -1), parts(line.size(), -1);
+        const int n = c.FitCount(line, max, whole);
+        std::int64_t origin = 0;
+        int m = 0;
+        for (std::size_t at = 0; at < line.size() && m == int(at); at += 7) {
+            const u16v part = line.substr(at, 7);
+            m += c.FitCount(part, max, std::span<int>(parts).subspan(at, part.size()), origin);
+        }
+        EXPECT_EQ(m, n) << max;
+        EXPECT_EQ(parts, whole) << max;
+    }
 }
 
 TEST(CanvasMeasure, CharacterExtraAfterEveryUnitSurvivesFontChanges)
@@ -58,16 +115,16 @@ TEST(CanvasMeasure, CharacterExtraAfterEveryUnitSurvivesFontChanges)
     }
     c.SetTextCharacterExtra(2);
     c.SelectFont(MakeFont(u"Times New Roman", 13));
-    EXPECT_EQ(c.TextWidth(s), SumOfAdvances(*c.CurrentFont(), s) + 10);
+    EXPECT_EQ(c.TextWidth(s), Canvas::Pixels(ExactSum(*c.CurrentFont(), s)) + 10);
     // A surrogate pair is two units: the glyph's advance on the first, and the extra after each.
     u16v pair = u"\U00010400";
-    EXPECT_EQ(c.TextWidth(pair), c.CurrentFont()->GlyphOfCodePoint(0x10400).Advance + 4);
+    EXPECT_EQ(c.TextWidth(pair), Canvas::Pixels(c.CurrentFont()->GlyphOfCodePoint(0x10400).Advance64) + 4);
 }
 
 TEST(CanvasMeasure, JustificationGoesToSpacesWithThePerCallRemainder)
 {
     Canvas c;
-    c.SelectFont(MakeFont(u"Liberation Mono", 16)); // every unit 10 px
+    c.SelectFont(TenPixelFont());
     struct Case {
         u16v text;
         int extra, count;
@@ -101,7 +158,7 @@ TEST(CanvasMeasure, JustificationGoesToSpacesWithThePerCallRemainder)
 TEST(CanvasMeasure, FitCountAtAndAroundBoundaries)
 {
     Canvas c;
-    c.SelectFont(MakeFont(u"Liberation Mono", 16));
+    c.SelectFont(TenPixelFont());
     c.SetTextCharacterExtra(1); // 11 px per unit
     u16v s = u"abcd";
     struct Case {
@@ -123,7 +180,7 @@ TEST(CanvasMeasure, FitCountAtAndAroundBoundaries)
 TEST(CanvasMeasure, DrawTextExtentBreaksOnlyAtLineBreaks)
 {
     Canvas c;
-    c.SelectFont(MakeFont(u"Liberation Mono", 16));
+    c.SelectFont(TenPixelFont());
     const int h = c.Metrics().Height;
     struct Case {
         u16v text;
@@ -140,26 +197,25 @@ TEST(CanvasMeasure, DrawTextExtentBreaksOnlyAtLineBreaks)
         EXPECT_EQ(c.DrawTextExtent(k.text), (Size{k.width, k.lines * h})) << ToUtf8(k.text);
 }
 
-// Drawing places every glyph where measuring said it would be: a line drawn whole and the same line drawn in
-// pieces, each piece at the measured end of the one before, give identical pixels.
+// Drawing places every glyph where measuring said it would be: with whole-pixel advances, a line drawn whole and
+// the same line drawn in pieces, each piece at the measured end of the one before, give identical pixels.
 TEST(CanvasPaint, DrawnWholeEqualsDrawnInMeasuredPieces)
 {
     struct Case {
-        u16v face;
-        int px, extra, justifyExtra, justifyCount;
+        int extra, justifyExtra, justifyCount;
     } cases[] = {
-        {u"Times New Roman", 16, 0, 0, 0},
-        {u"Arial", 13, 2, 0, 0},
-        {u"Verdana", 21, -1, 0, 0},
-        {u"Times New Roman", 16, 0, 3, 3}, // one pixel per space; no remainder, so pieces justify like the whole
-        {u"Arial", 16, 1, 6, 3},
+        {0, 0, 0},
+        {2, 0, 0},
+        {-1, 0, 0},
+        {0, 3, 3}, // one pixel per space; no remainder, so pieces justify like the whole
+        {1, 6, 3},
     };
     u16v line = u"Wave fi AV \u4E2D\u6587 end";
     for (const Case& k : cases) {
         QImage whole = WhiteImage(400, 40), pieces = WhiteImage(400, 40);
         PaintCanvas a(whole), b(pieces);
         for (PaintCanvas* p : {&a, &b}) {
-            p->SelectFont(MakeFont(k.face, k.px));
+            p->SelectFont(TenPixelFont());
             p->SetTextCharacterExtra(k.extra);
             p->SetTextJustification(k.justifyExtra, k.justifyCount);
             p->SetBkMode(BkMode::Transparent);
@@ -174,8 +230,27 @@ TEST(CanvasPaint, DrawnWholeEqualsDrawnInMeasuredPieces)
             b.TextOut(x, 30, line.substr(cut, next - cut));
             cut = next;
         }
-        EXPECT_TRUE(whole == pieces) << ToUtf8(k.face) << " " << k.px;
+        EXPECT_TRUE(whole == pieces) << k.extra << " " << k.justifyExtra;
         EXPECT_FALSE(InkBounds(whole).IsEmpty());
+    }
+}
+
+// With fractional advances the glyphs of a long run are drawn at their exact places: its ink ends where measuring
+// says the run ends, not where whole-pixel steps would have put it (five pixels short on this line).
+TEST(CanvasPaint, ALongRunEndsWhereItMeasures)
+{
+    for (u16v face : {u16v(u"Times New Roman"), u16v(u"Arial")}) {
+        QImage img = WhiteImage(600, 40);
+        PaintCanvas p(img);
+        p.SelectFont(MakeFont(face, 16));
+        p.SetBkMode(BkMode::Transparent);
+        p.SetTextAlign(TaBaseline);
+        u16v line = u"The quick brown fox jumps over the lazy dog. AV To Wa fi fl office";
+        p.TextOut(10, 30, line);
+        const int end = 10 + p.TextWidth(line);
+        const Rect ink = InkBounds(img);
+        // The last glyph, "e", ends within a pixel of its advance.
+        EXPECT_NEAR(ink.right, end, 1) << ToUtf8(face);
     }
 }
 
@@ -272,6 +347,50 @@ TEST(CanvasPaint, ClippedTextStaysInsideItsRectangle)
     // The clip ends with the call.
     p.FillRect(Rect{0, 0, 2, 2}, 0);
     EXPECT_TRUE(Inked(img, 0, 0));
+}
+
+// Text drawn clipped paints exactly what it paints unclipped wherever its ink fits the clip, however tightly (the
+// canvas then spares the painter the clip), and is cut where it does not.
+TEST(CanvasPaint, ClippedTextThatFitsPaintsAsUnclipped)
+{
+    struct Case {
+        u16v Face;
+        bool Italic;
+        u16v Text;
+    };
+    for (const Case& c : {Case{u"Courier New", false, u"if (x) { jump(); }"}, Case{u"Times New Roman", false, u"jaunty fjord f"},
+                          Case{u"Times New Roman", true, u"fjord of"}, Case{u"Arial", false, u" W\u4E2D "}}) {
+        LogFont d;
+        d.Face = u16(c.Face);
+        d.Height = -16;
+        d.Italic = c.Italic;
+        const FontRef font = FontService::Instance().GetFont(d);
+        Canvas measure;
+        measure.SelectFont(font);
+        const int width = measure.TextWidth(c.Text);
+        // Clips from far around the text down to its own cell, and then into it.
+        for (int inset : {-20, -2, 0, 2}) {
+            QImage free = WhiteImage(300, 50), clipped = WhiteImage(300, 50);
+            const Rect clip{20 - inset, 30 - font->Metrics().Ascent - inset, 20 + width + inset,
+                            30 + font->Metrics().Descent + inset};
+            for (QImage* img : {&free, &clipped}) {
+                PaintCanvas p(*img);
+                p.SelectFont(font);
+                p.SetBkMode(BkMode::Transparent);
+                p.SetTextAlign(TaBaseline);
+                if (img == &free) {
+                    p.TextOut(20, 30, c.Text);
+                    p.FillRect(Rect{0, 0, 300, clip.top}, 0xFFFFFF);
+                    p.FillRect(Rect{0, clip.bottom, 300, 50}, 0xFFFFFF);
+                    p.FillRect(Rect{0, 0, clip.left, 50}, 0xFFFFFF);
+                    p.FillRect(Rect{clip.right, 0, 300, 50}, 0xFFFFFF);
+                } else {
+                    p.TextOutClipped(20, 30, clip, c.Text);
+                }
+            }
+            EXPECT_TRUE(free == clipped) << ToUtf8(c.Face) << (c.Italic ? " italic " : " ") << inset;
+        }
+    }
 }
 
 TEST(CanvasPaint, ChineseTextMeasuresAndDrawsInLatinFonts)

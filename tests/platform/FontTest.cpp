@@ -1,6 +1,7 @@
 #include "platform/Font.h"
 
 #include <QRawFont>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using namespace lantern;
@@ -74,21 +75,22 @@ TEST(Font, HeightSignConvention)
     }
 }
 
-TEST(Font, IntegerAdvancesWithoutKerning)
+TEST(Font, AdvancesWithoutKerning)
 {
     FontRef serif = MakeFont(u"Times New Roman", -16);
     struct Case {
         char16_t unit;
-        int advance;
+        int advance; // rounded
     } cases[] = {{u'A', 12}, {u'V', 12}, {u'f', 5}, {u'i', 4}, {u' ', 4}, {u'W', 15}, {u'?', 7}};
     for (const Case& c : cases)
         EXPECT_EQ(serif->Advance(c.unit), c.advance) << char(c.unit);
 
-    // A pangram with kerning pairs and ligature candidates is the plain sum of its units' advances.
-    int sum = 0;
+    // A pangram with kerning pairs and ligature candidates is the plain sum of its units' advances: 440.125 pixels
+    // as the face gives them under the desktop's slight hinting (435 in whole pixels).
+    std::int64_t sum = 0;
     for (char16_t u : u16v(u"The quick brown fox jumps over the lazy dog. AV To Wa fi fl office"))
-        sum += serif->Advance(u);
-    EXPECT_EQ(sum, 435);
+        sum += serif->Glyph(u).Advance64;
+    EXPECT_EQ(sum, serif->FractionalAdvances() ? 28168 : 435 * 64);
 }
 
 TEST(Font, MaxCharWidthBoundsEveryAdvance)
@@ -120,7 +122,7 @@ TEST(Font, MaxCharWidthBoundsTheWholePlane)
         }
 }
 
-TEST(Font, InstalledFacesAndAliases)
+TEST(Font, InstalledFacesAndStandIns)
 {
     const FontService& fs = FontService::Instance();
     struct Case {
@@ -129,27 +131,35 @@ TEST(Font, InstalledFacesAndAliases)
         u16v family;
     } cases[] = {
         {u"Liberation Serif", true, u"Liberation Serif"},
+        // fontconfig's metric-compatible stand-ins.
         {u"Times New Roman", true, u"Liberation Serif"},
         {u"Arial", true, u"Liberation Sans"},
         {u"Courier New", true, u"Liberation Mono"},
-        {u"Verdana", true, u"DejaVu Sans"},
-        {u"Tahoma", true, u"DejaVu Sans"},
-        {u"宋体", true, u"WenQuanYi Micro Hei"},
-        {u"SimSun", true, u"WenQuanYi Micro Hei"},
         {u"arial", true, u"Liberation Sans"},             // names compare ignoring case: style sheets lower them
         {u"liberation mono", true, u"Liberation Mono"},
-        {u"Lucida Handwriting", false, u"Liberation Sans"}, // not installed: drawn with the default face
+        // CJK names take the CJK face.
+        {u"宋体", true, u"WenQuanYi Micro Hei"},
+        {u"SimSun", true, u"WenQuanYi Micro Hei"},
+        {u"NSimSun", true, u"WenQuanYi Micro Hei Mono"},
+        // Faces with neither are not installed and draw with the default face.
+        {u"Verdana", false, u"Liberation Sans"},
+        {u"Segoe UI", false, u"Liberation Sans"},
+        {u"Consolas", false, u"Liberation Sans"},
+        {u"Lucida Handwriting", false, u"Liberation Sans"},
         {u"", false, u"Liberation Sans"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fs.IsInstalled(c.face), c.installed) << ToUtf8(c.face);
         EXPECT_EQ(fs.FamilyFor(c.face), c.family) << ToUtf8(c.face);
     }
-    // Every alias target is one of the faces set-up installs, so the table never points at nothing.
+    // Every CJK name's face is one set-up installs, so the table never points at nothing.
     for (const FaceAlias& a : FontService::Aliases())
         EXPECT_TRUE(fs.IsInstalled(a.Installed)) << ToUtf8(a.Installed);
     // An unknown face in a Chinese charset takes the CJK face, as the platform's font mapper would.
     EXPECT_EQ(fs.FamilyFor(u"No Such Face", 134), u"WenQuanYi Micro Hei");
+    // The generic families are what fontconfig makes of them, installed faces all.
+    for (u16v generic : {u16v(u"serif"), u16v(u"sans-serif"), u16v(u"monospace")})
+        EXPECT_TRUE(fs.IsInstalled(fs.GenericFamily(generic))) << ToUtf8(generic);
 }
 
 TEST(Font, OneFontPerDescription)

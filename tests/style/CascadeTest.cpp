@@ -91,6 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         CascadeCase{"DescendantIdRuleReachesALinkWithAClass", Mode::Both, u"div #i{color:red}",
                     {u"div", u"a.x#i:link"}, u"color", Red},
         CascadeCase{"RootIsNoAncestor", Mode::Both, u"default p{color:red}", {u"p"}, u"color", Black},
+        CascadeCase{"NothingAboveTheHtmlElement", Mode::Both, u"* html p{color:red}", {u"html", u"body", u"p"},
+                    u"color", Black},
+        CascadeCase{"AnyElementBetween", Mode::Both, u"div * p{color:red}", {u"div", u"span", u"p"}, u"color", Red},
+        CascadeCase{"AnyElementBetweenIsOne", Mode::Both, u"div * p{color:red}", {u"div", u"p"}, u"color", Black},
 
         // Classes and ids: selectors are lower-cased in both modes; several classes go one by one, then together.
         CascadeCase{"ClassSelectorCase", Mode::Both, u".NOTE{color:red}", {u"p.note"}, u"color", Red},
@@ -99,6 +103,57 @@ INSTANTIATE_TEST_SUITE_P(
         CascadeCase{"ClassesInNameOrder", Mode::Both, u".b{color:blue} .a{color:red}", {u"p.a.b"}, u"color", Blue},
         CascadeCase{"ClassListLast", Mode::Both, u".a.b{color:green} .b{color:blue}", {u"p.a.b"}, u"color",
                     Green},
+        // A type rule never comes back after the class rules of an element with several classes.
+        CascadeCase{"ClassBeatsTypeWithSeveralClasses", Mode::Both, u".a{color:red} p{color:blue}", {u"p.a.b"},
+                    u"color", Red},
+        CascadeCase{"TypeAndClassBeatClassWithSeveralClasses", Mode::Both, u"p.b{color:red} .a{color:blue}",
+                    {u"p.a.b"}, u"color", Red},
+        CascadeCase{"DescendantTypeRuleWithSeveralClasses", Mode::Both, u"div .a{color:red} div p{color:blue}",
+                    {u"div", u"p.a.b"}, u"color", Red},
+
+        // Attribute selectors: the rule applies to the elements whose attributes meet its conditions.
+        CascadeCase{"AttributePresent", Mode::Both, u"a[href]{color:red}", {u"a[href=x]"}, u"color", Red},
+        CascadeCase{"AttributeAbsent", Mode::Both, u"a[href]{color:red}", {u"a[name=x]"}, u"color", Black},
+        CascadeCase{"AttributeEquals", Mode::Both, u"input[type=text]{color:red}", {u"input[type=text]"}, u"color",
+                    Red},
+        CascadeCase{"AttributeEqualsAnotherValue", Mode::Both, u"input[type=\"text\"]{color:red}",
+                    {u"input[type=submit]"}, u"color", Black},
+        CascadeCase{"AttributeValueCaseIgnored", Mode::Both, u"input[TYPE='Text']{color:red}",
+                    {u"input[type=TEXT]"}, u"color", Red},
+        CascadeCase{"AttributeWord", Mode::Both, u"p[title~=b]{color:red}", {u"p[title=a\\0020b\\0020c]"},
+                    u"color", Red},
+        CascadeCase{"AttributeWordIsNoPart", Mode::Both, u"p[title~=b]{color:red}", {u"p[title=ab]"}, u"color",
+                    Black},
+        CascadeCase{"AttributeDashPrefix", Mode::Both, u"p[lang|=en]{color:red}", {u"p[lang=en-us]"}, u"color",
+                    Red},
+        CascadeCase{"AttributeDashPrefixNeedsTheDash", Mode::Both, u"p[lang|=en]{color:red}", {u"p[lang=english]"},
+                    u"color", Black},
+        CascadeCase{"AttributeWithPseudoClass", Mode::Both, u"a[href]:hover{color:red}", {u"a[href=x]:hover"},
+                    u"color", Red},
+        CascadeCase{"AttributeRuleOutranksItsType", Mode::Both, u"input[type=text]{color:red} input{color:blue}",
+                    {u"input[type=text]"}, u"color", Red},
+        CascadeCase{"AttributeOnAnAncestor", Mode::Both, u"div[dir=rtl] p{color:red}", {u"div[dir=rtl]", u"p"},
+                    u"color", Red},
+        CascadeCase{"AttributeOnAnAncestorNotMet", Mode::Both, u"div[dir=rtl] p{color:red}", {u"div[dir=ltr]", u"p"},
+                    u"color", Black},
+        CascadeCase{"AttributeOnADescendantSubject", Mode::Both, u"div a[href]{color:red}", {u"div", u"a"},
+                    u"color", Black},
+
+        // Importance: important declarations win over normal ones, and among themselves as normal ones do.
+        CascadeCase{"ImportantBeatsALaterRule", Mode::Both, u"p{color:red !important} p{color:blue}", {u"p"},
+                    u"color", Red},
+        CascadeCase{"ImportantBeatsAnIdRule", Mode::Both, u"p{color:red!IMPORTANT} #i{color:blue}", {u"p#i"},
+                    u"color", Red},
+        CascadeCase{"ImportantIdRuleBeatsImportantTypeRule", Mode::Both,
+                    u"#i{color:blue ! important} p{color:red !important}", {u"p#i"}, u"color", Blue},
+        CascadeCase{"LaterImportantWins", Mode::Both, u"p{color:red !important} p{color:blue !important}", {u"p"},
+                    u"color", Blue},
+        CascadeCase{"ImportantShorthand", Mode::Both, u"p{margin:1px !important} p{margin-top:2px}", {u"p"},
+                    u"margin-top", PropValue(u"1px")},
+        CascadeCase{"ImportantOnAReachesLinks", Mode::Both, u"a{color:red !important} :link{color:blue}",
+                    {u"a:link"}, u"color", Red},
+        CascadeCase{"ImportantDescendantRule", Mode::Both, u"div p{color:red !important} p{color:blue}",
+                    {u"div", u"p"}, u"color", Red},
 
         // Links and pseudo-classes.
         CascadeCase{"RuleForAColoursLinks", Mode::Both, u"a{color:green}", {u"a:link"}, u"color", Green},
@@ -151,6 +206,30 @@ TEST(Cascade, StyleAttributeBeatsEveryRule)
     EXPECT_EQ(p.Props[piMarginLeft], PropValue(u"1px"));
     EXPECT_TRUE(p.SetFlags[piColor]);
     EXPECT_EQ(p.PropStyle.get(), given) << "the element's entry owns its style-attribute set";
+}
+
+TEST(Cascade, StyleAttributeWithinItsLevelOfImportance)
+{
+    struct Case {
+        const char16_t* Css;
+        const char16_t* Style;
+        const char16_t* Expected;
+    };
+    for (const Case& c : {
+             Case{u"#i{color:red}", u"color: blue", u"blue"},
+             Case{u"p{color:red !important}", u"color: blue", u"red"},
+             Case{u"#i{color:red !important}", u"color: blue !important", u"blue"},
+             Case{u"p{color:red}", u"color: blue !important; color: green", u"blue"},
+         }) {
+        THtmlStyleList list(false);
+        BuildDefaults(list);
+        ParseSheet(list, c.Css);
+        auto style = std::make_unique<TProperties>(false);
+        ParseStyleAttribute(c.Style, *style);
+        TElementPath doc(list);
+        TProperties& p = doc.Push(u"p#i", std::move(style));
+        EXPECT_EQ(p.Props[piColor], PropValue(ColorOf(c.Expected))) << ToUtf8(c.Css) << " / " << ToUtf8(c.Style);
+    }
 }
 
 TEST(Cascade, LinkStatesTakeTheirOwnRulesOverTheLinkColour)

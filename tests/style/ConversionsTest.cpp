@@ -94,6 +94,19 @@ TEST_F(FontSizes, KeywordsUnitsAndFallback)
         EXPECT_NEAR(ConvertFontSize(c.Text, c.Quirks, c.Parent), c.Expected, 1e-9) << ToUtf8(c.Text);
 }
 
+TEST_F(FontSizes, RootEmsAndCharacterWidths)
+{
+    // The root element's size (points), 15 here, gives "rem"; "ch" is half an em of the font at hand.
+    SetRootFontSize(15);
+    EXPECT_EQ(ConvertLength(u"2rem", false, 0, -1, 8, 16), 40);
+    EXPECT_EQ(ConvertLength(u"3ch", false, 0, -1, 8, 16), 24);
+    EXPECT_NEAR(ConvertFontSize(u"1.5rem", false, 10), 22.5, 1e-9);
+    EXPECT_NEAR(ConvertFontSize(u"2ch", false, 10), 10, 1e-9);
+    // A new document starts from its default size again.
+    SetDocumentDefaultFontSize(12);
+    EXPECT_EQ(ConvertLength(u"1rem", false, 0, -1, 8, 30), 16);
+}
+
 TEST_F(FontSizes, ScalesFollowTheDefaultSize)
 {
     SetFontSizeSteps(18);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace lantern;
 using namespace lantern::test;
 
@@ -34,11 +36,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{u"div p {color:red} ul ol li {color:red}", {u"li 211ol ul ", u"p 110div "}},
         KeyCase{u"ul > li {color:red} ol>li {color:red} div > ul li {color:red}",
                 {u"li 110ul> ", u"li 111ol> ", u"li 212ul div> "}},
-        // "*" reads as a blank; a leading or trailing ">" is dropped.
+        // "*" says nothing in a compound, but stays as an ancestor of its own; a leading or trailing ">" is dropped.
         KeyCase{u"*.x {color:red} * {color:red} > p > {color:red}", {u"", u".x", u"p"}},
-        // A sibling combinator drops that selector only; an attribute selector keeps what came before "[".
+        KeyCase{u"* html .x {color:red} div > * p {color:red}", {u".x 210html * ", u"p 211* div> "}},
+        // A sibling combinator drops that selector only, and so does an attribute selector that cannot be read;
+        // one that can be is looked up under its compound without it.
         KeyCase{u"h1, h2 + p, h3 {color:red}", {u"h1", u"h3"}},
-        KeyCase{u"p[title], h4 {color:red}", {u"p"}},
+        KeyCase{u"p[title], h4 {color:red}", {u"h4", u"p"}},
+        KeyCase{u"p[, h4, a[x=] {color:red}", {u"h4"}},
         // Non-ASCII text ends a selector.
         KeyCase{u"p\u00E9t, h5 {color:red}", {u"p"}}));
 
@@ -87,23 +92,33 @@ INSTANTIATE_TEST_SUITE_P(
                   u"@media screen, print { p { color: red } h2 {color: blue} } @media { h1 { color: blue } }",
                   {{u"p", u"color", Red}, {u"h2", u"color", Blue}, {u"h1", u"color", Blue}}},
         SheetCase{"MediaStatementEndsAtSemicolon", u"@media screen; p { color: red }", {{u"p", u"color", Red}}},
-        SheetCase{"MediaWithoutBlankBeforeBraceIsNoMediaList", u"@media screen{p{color:red}} h1{color:blue}",
-                  {{u"p", u"color", None}, {u"h1", u"color", None}}},
+        SheetCase{"MediaWithoutBlankBeforeBrace", u"@media screen{p{color:red}} h1{color:blue}",
+                  {{u"p", u"color", Red}, {u"h1", u"color", Blue}}},
+        SheetCase{"MediaQueriesOfTheView",
+                  u"@media (max-width: 600px) { p { color: red } } @media screen and (min-width:600px){h1{color:blue}}"
+                  u" @media not print { h2 { color: red } } @media (min-width: 10in) { h3 { color: red } }",
+                  {{u"p", u"color", None}, {u"h1", u"color", Blue}, {u"h2", u"color", Red}, {u"h3", u"color", None}}},
+        SheetCase{"MediaInsideMedia", u"@media screen { @media print { p { color: red } } h1 { color: blue } }",
+                  {{u"p", u"color", None}, {u"h1", u"color", Blue}}},
         SheetCase{"NestedBlocksInSkippedMedia", u"@media print { p { x: {a} } } h1 { color: blue }",
                   {{u"h1", u"color", Blue}}},
         SheetCase{"ImportIsPassedOver",
                   u"@import url(\"a.css\") screen; @import 'b.css'; @IMPORT url(c.css); p { color: red }",
                   {{u"p", u"color", Red}}},
-        // An unknown at-rule reads as a rule with an empty selector; for a statement that is the next rule.
-        SheetCase{"CharsetRuleTakesTheNextRule", u"@charset \"utf-8\";\nbody { color: red } p { color: blue }",
-                  {{u"body", u"color", None}, {u"", u"color", Red}, {u"p", u"color", Blue}}},
-        SheetCase{"FontFaceBlockGoesUnderEmptyKey", u"@font-face { font-family: x } p { color: red }",
-                  {{u"", u"font-family", PropValue(u"x")}, {u"p", u"color", Red}}},
+        // An unknown at-rule is passed over whole: a statement to its ";", a block to its end.
+        SheetCase{"CharsetRuleIsPassedOver", u"@charset \"utf-8\";\nbody { color: red } p { color: blue }",
+                  {{u"body", u"color", Red}, {u"", u"color", None}, {u"p", u"color", Blue}}},
+        SheetCase{"FontFaceBlockIsPassedOver", u"@font-face { font-family: x; src: url(a;b) } p { color: red }",
+                  {{u"", u"font-family", None}, {u"p", u"color", Red}}},
+        SheetCase{"NestedBlocksOfAnUnknownRule", u"@supports (display: grid) { p { color: red } } h1 { color: blue }",
+                  {{u"p", u"color", None}, {u"h1", u"color", Blue}}},
         SheetCase{"BadDeclarationsAreSkipped",
                   u"p { color: red; foo bar; ; : x; width 3px; margin-top = 2px; unknown-prop: 1; }",
                   {{u"p", u"color", Red}, {u"p", u"margin-top", PropValue(u"2px")}, {u"p", u"width", Unset}}},
-        SheetCase{"ImportantStaysInTheValue", u"p { color: red !important; margin-top: 1px !important }",
-                  {{u"p", u"color", None}, {u"p", u"margin-top", PropValue(u"1px !important")}}},
+        SheetCase{"ImportantGoesToItsOwnSet", u"p { color: red !important; margin-top: 1px ! Important; color: blue }",
+                  {{u"p", u"color", Blue}, {u"p", u"margin-top", Unset}}},
+        SheetCase{"ExclamationWithoutImportant", u"p { color: red !ie; margin-top: 1px! }",
+                  {{u"p", u"color", None}, {u"p", u"margin-top", PropValue(u"1px!")}}},
         // A brace inside a value ends the block at the next "}"; what follows starts a new rule.
         SheetCase{"BraceInValueEndsTheBlock", u"p { color: red { x } ; margin-top: 0 } h1 { color: blue }",
                   {{u"p", u"color", None}, {u"p", u"margin-top", Unset}, {u"", u"color", Blue}}},
@@ -136,6 +151,98 @@ TEST(CssParser, UnterminatedCommentRaisesWithTheBufferNameAndKeepsEarlierRules)
     TProperties target(false);
     EXPECT_THROW(ParseStyleAttribute(u"color: red; /* open", target), EParseError);
     EXPECT_EQ(target.Props[piColor], Red);
+}
+
+TEST(CssParser, ImportantDeclarationsAreStoredApart)
+{
+    THtmlStyleList list(false);
+    ParseSheet(list, u"a { color: red !important; margin: 1px 2px !important; color: blue }");
+    EXPECT_EQ(Stored(list, u"a", u"color"), Blue);
+    const TProperties* important = list.FindFirst(u"a", true);
+    ASSERT_NE(important, nullptr);
+    EXPECT_EQ(important->Props[piColor], Red);
+    EXPECT_EQ(important->Props[piMarginLeft], PropValue(u"2px"));
+    ASSERT_NE(list.FindFirst(u"::link", true), nullptr) << "a rule for links also marks the link state";
+
+    TProperties target(false);
+    ParseStyleAttribute(u"color: red !important; margin-top: 1px", target);
+    EXPECT_EQ(target.Props[piMarginTop], PropValue(u"1px"));
+    EXPECT_TRUE(target.Props[piColor].IsEmpty());
+    ASSERT_TRUE(target.Important);
+    EXPECT_EQ(target.Important->Props[piColor], Red);
+}
+
+TEST(CssParser, AttributeSelectorsAreSpelledIntoTheKey)
+{
+    struct Case {
+        const char16_t* Selector;
+        const char16_t* Key;
+    };
+    for (const Case& c : {
+             Case{u"A[HREF]", u"a[href]"},
+             Case{u"input[ type = \"Text\" ]", u"input[type=text]"},
+             Case{u"p[title~='a b.c']", u"p[title~=a\\0020b\\002ec]"},
+             Case{u"[lang|=en] p", u"p 110[lang|=en] "},
+             Case{u"a[b][a=x i]:hover.c", u"a.c[a=x][b]:hover"},
+             Case{u"a[x^=\"]\"]", u"a[x^=\\005d]"},
+         }) {
+        THtmlStyleList list(false);
+        ParseSheet(list, u16(c.Selector) + u" { color: red }");
+        EXPECT_EQ(Stored(list, c.Key, u"color"), Red) << ToUtf8(c.Selector);
+    }
+}
+
+// Sheets an @import names, from memory; each import asked for is noted as "url<base".
+struct TMemorySheets {
+    std::map<u16, u16> Files;
+    std::vector<std::string> Asked;
+    TSheetImporter Importer()
+    {
+        return [this](u16v url, u16v base) -> std::optional<TImportedSheet> {
+            Asked.push_back(ToUtf8(url) + "<" + ToUtf8(base));
+            auto it = Files.find(u16(url));
+            if (it == Files.end())
+                return std::nullopt;
+            return TImportedSheet{TBuffer::CreateFromString(it->second, it->first), u"/help/" + it->first + u"/"};
+        };
+    }
+};
+
+TEST(CssParser, ImportsAreReadInPlaceBeforeTheSheetsOwnRules)
+{
+    TMemorySheets sheets;
+    sheets.Files = {{u"a.css", u"@import 'b.css'; p { color: red; margin-top: 1px } h1 { color: red }"},
+                    {u"b.css", u"p { color: blue; margin-left: 2px } /* never closed"},
+                    {u"print.css", u"h2 { color: red }"},
+                    {u"late.css", u"h3 { color: red }"}};
+    THtmlStyleList list(false);
+    auto buffer = TBuffer::CreateFromString(u"@charset 'x'; @import url(a.css); @import \"print.css\" print;"
+                                            u" @import url( 'missing.css' ) screen; h1 { color: blue }"
+                                            u" @import 'late.css';", u"main.css");
+    char16_t ch = u' ';
+    ParseStyleSheet(list, ch, *buffer, false, true, u"/help/", nullptr, sheets.Importer());
+    EXPECT_EQ(sheets.Asked, (std::vector<std::string>{"a.css</help/", "b.css</help/a.css/", "missing.css</help/"}))
+        << "print media and an import after a rule are not asked for";
+    EXPECT_EQ(Stored(list, u"p", u"color"), Red) << "the importing sheet's rules come after the imported ones";
+    EXPECT_EQ(Stored(list, u"p", u"margin-left"), PropValue(u"2px")) << "up to where the imported sheet broke off";
+    EXPECT_EQ(Stored(list, u"h1", u"color"), Blue);
+    EXPECT_EQ(Stored(list, u"h2", u"color"), PropValue());
+    EXPECT_EQ(Stored(list, u"h3", u"color"), PropValue());
+}
+
+TEST(CssParser, ImportsGoSixteenLevelsDeep)
+{
+    TMemorySheets sheets;
+    for (int level = 1; level <= 20; ++level)
+        sheets.Files[u"s" + IntToStr(level)] =
+            u"@import 's" + IntToStr(level + 1) + u"'; .l" + IntToStr(level) + u" { color: red }";
+    THtmlStyleList list(false);
+    auto buffer = TBuffer::CreateFromString(u"@import 's1';", u"main.css");
+    char16_t ch = u' ';
+    ParseStyleSheet(list, ch, *buffer, false, true, u"/help/", nullptr, sheets.Importer());
+    EXPECT_EQ(sheets.Asked.size(), std::size_t(MaxImportDepth));
+    EXPECT_EQ(Stored(list, u".l16", u"color"), Red);
+    EXPECT_EQ(Stored(list, u".l17", u"color"), PropValue());
 }
 
 TEST(CssParser, StyleElementStopsAtTheEndTagAndLeavesItUnread)

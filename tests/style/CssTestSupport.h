@@ -2,6 +2,7 @@
 // element path on a property stack.
 #pragma once
 
+#include "markup/Attributes.h"
 #include "markup/Buffer.h"
 #include "style/ColorParser.h"
 #include "style/CssParser.h"
@@ -64,7 +65,7 @@ inline Color ColorOf(u16v text)
 }
 
 // A document's property stack over a style list: the root is a copy of the default set, and elements are
-// pushed as "tag.class1.class2#id:pseudo".
+// pushed as "tag.class1.class2[name=value]#id:pseudo" (attributes as attribute selectors spell them).
 class TElementPath {
 public:
     explicit TElementPath(THtmlStyleList& list)
@@ -79,7 +80,10 @@ public:
     TProperties& Push(u16v compound, std::unique_ptr<TProperties> styleAttr = nullptr)
     {
         TKeyWord w = SplitCompound(compound);
-        return Stack.PushElement(w.Tag, w.Classes, std::move(styleAttr), u"", w.Pseudo, w.Id);
+        TAttributeList attributes;
+        for (const TAttrCondition& a : w.Attributes)
+            attributes.Add(std::make_unique<TAttribute>(symOtherAttribute, 0, UpperAscii(a.Name), a.Value, 0));
+        return Stack.PushElement(w.Tag, w.Classes, std::move(styleAttr), u"", w.Pseudo, w.Id, &attributes);
     }
 
     THtmlPropStack Stack;

@@ -19,17 +19,28 @@ TEST(ResolveFontFamily, FirstInstalledName)
         {u"NoSuchFace,serif", u"Times New Roman"},
         {u"SANS-SERIF", u"Arial"},
         {u" 'Courier New' , monospace", u"Courier New"},
+        {u"Times, Courier New", u"Times New Roman"}, // the PostScript faces count as their metric twins
+        {u"Courier", u"Courier New"},
         {u"\"宋体\"", u"宋体"},
         {u"微软雅黑, sans-serif", u"微软雅黑"},
-        {u"cursive, Verdana", u"Verdana"},   // the handwriting face is not installed
+        // Faces neither installed nor standing in for are skipped, as browsers skip them.
+        {u"Verdana, Georgia, sans-serif", u"Arial"},
+        {u"Georgia, 'Times New Roman', serif", u"Times New Roman"},
+        {u"-apple-system, \"Segoe UI\", Tahoma, Arial", u"Arial"},
+        {u"Consolas, monospace", u"Courier New"},
         {u"Liberation Serif", u"Liberation Serif"},
         {u"arial", u"arial"},                // installed names match in any case, as style sheets write them
         {u"'Tahoma\"", u""},                 // mismatched quotes stay
+        {u"Verdana", u""},
         {u"NoSuchFace, AlsoMissing", u""},
         {u"", u""},
         {u",,", u""},
     };
     for (auto [list, face] : cases) EXPECT_EQ(ResolveFontFamily(list), face) << ToUtf8(list);
+    // A generic family whose face is missing ends the list with fontconfig's choice for it.
+    const u16 cursive = platform::FontService::Instance().GenericFamily(u"cursive");
+    EXPECT_FALSE(cursive.empty());
+    EXPECT_EQ(ResolveFontFamily(u"cursive, Verdana"), cursive);
 }
 
 TEST(FontInfoOf, DescriptionFromCells)

@@ -6,7 +6,9 @@
 #include "layout/Document.h"
 #include "tests/support/Pictures.h"
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace lantern {
@@ -73,6 +75,34 @@ TEST_F(DarkMode, ASelectionIsAVisibleBarInBothModes)
         EXPECT_GT(CountPixels(marked, Rgb(bar)) - before, 1000) << (dark ? "dark" : "light");
         Viewer.Document().SelStart = Viewer.Document().SelEnd = 0;
         Viewer.SetCaretPos(0);
+    }
+}
+
+// A page with colours of its own for a dark view is shown in them, read again when the mode changes; one that
+// asks only for light colours is turned over as any other.
+TEST_F(DarkMode, APageWithItsOwnDarkColoursIsShownInThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* Sheet;
+        Color LightGround, DarkGround;
+    } cases[] = {
+        {"@media (prefers-color-scheme: dark) { body { background: #102030 } }", clWhite, MakeColor(0x10, 0x20, 0x30)},
+        {"@media (prefers-color-scheme: light) { body { background: #f0e0d0 } }", MakeColor(0xF0, 0xE0, 0xD0),
+         lantern::DarkGround(clWhite)},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        QFile page(path);
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write(QByteArray("<html><head><style>") + c.Sheet + "</style></head><body><p>Words");
+        page.close();
+        Viewer.SetDarkMode(false);
+        Viewer.ShowFile(path.toStdU16String(), DocType::dtHtml);
+        EXPECT_EQ(Painted().pixel(399, 119) & 0xFFFFFF, Rgb(c.LightGround) & 0xFFFFFF) << c.Sheet;
+        Viewer.SetDarkMode(true);
+        EXPECT_EQ(Painted().pixel(399, 119) & 0xFFFFFF, Rgb(c.DarkGround) & 0xFFFFFF) << c.Sheet;
     }
 }
 
