@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 
 #include "common/Colors.h"
+#include "platform/GlyphMasks.h"
 
 #include <QGlyphRun>
 #include <QImage>
@@ -29,6 +30,101 @@ QRect ToQRect(const Rect& r)
 
 // Everything, for clip arithmetic when no clip is set.
 const QRect Everything(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+constexpr Rect EverythingRect{-(1 << 24), -(1 << 24), 1 << 24, 1 << 24};
+
+Rect FromQRect(const QRect& r)
+{
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+Rect Intersected(const Rect& a, const Rect& b)
+{
+    const Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    return r.IsEmpty() ? Rect{} : r;
+}
+
+Rect Within(const Rect& r, const Rect* clip)
+{
+    return clip ? Intersected(r, *clip) : r;
+}
+
+Rect United(const Rect& a, const Rect& b)
+{
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+bool Inside(const Rect& r, const Rect& area)
+{
+    return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+}
+
+std::int64_t AreaOf(const Rect& r)
+{
+    return std::int64_t(r.Width()) * r.Height();
+}
+
+// The part of r that drawing on an image can change: inside the clip, when it is known, and inside the image.
+// All of r where that cannot be told.
+Rect ChangeablePart(const QPainter& p, const Rect& r, const Rect& clip, bool clipKnown)
+{
+    const QPaintDevice* device = p.device();
+    const QTransform& t = p.deviceTransform();
+    if (!clipKnown || !device || device->devType() != QInternal::Image || t.type() > QTransform::TxTranslate ||
+        t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return r;
+    const Rect image = Rect{0, 0, device->width(), device->height()}.Offset(-int(t.dx()), -int(t.dy()));
+    return Intersected(Intersected(r, clip), image);
+}
+
+// The pixels of an RGB32 image that glyphs are blended into, in device coordinates.
+struct BlendSurface {
+    std::uint32_t* Bits;
+    qsizetype Stride; // in pixels
+    Rect Area;        // the clip and the image's bounds
+};
+
+// x * a / 255 per channel, rounded as the framework rounds it.
+inline std::uint32_t ByteMul(std::uint32_t x, unsigned a)
+{
+    std::uint32_t t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    std::uint32_t u = ((x >> 8) & 0xff00ff) * a;
+    u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return u | t;
+}
+
+// An opaque colour at coverage a over d, the two products rounded apart as the framework's text blending does.
+inline std::uint32_t Blend(std::uint32_t c, unsigned a, std::uint32_t d)
+{
+    return ByteMul(c, a) + ByteMul(d, 255 - a);
+}
+
+// One glyph's coverage in an opaque colour, its pen at the device pixel (x, baseline).
+void BlendGlyph(const BlendSurface& to, int x, int baseline, const GlyphMask& m, const std::uint8_t* coverage,
+                std::uint32_t color)
+{
+    const int left = std::max(x + m.Left, to.Area.left);
+    const int right = std::min(x + m.Left + m.Width, to.Area.right);
+    const int top = std::max(baseline + m.Top, to.Area.top);
+    const int bottom = std::min(baseline + m.Top + m.Height, to.Area.bottom);
+    for (int row = top; row < bottom; ++row) {
+        const std::uint8_t* src = coverage + (row - baseline - m.Top) * m.Width + (left - x - m.Left);
+        std::uint32_t* dst = to.Bits + row * to.Stride + left;
+        for (int i = 0; i < right - left; ++i) {
+            const unsigned a = src[i];
+            if (a == 255)
+                dst[i] = color;
+            else if (a != 0)
+                dst[i] = Blend(color, a, dst[i]);
+        }
+    }
+}
 
 bool IsLineBreak(char16_t u)
 {
@@ -160,13 +256,19 @@ Size Canvas::DrawTextExtent(u16v s) const
 PaintCanvas::PaintCanvas(QPainter& painter) : p_(&painter)
 {
     p_->setRenderHint(QPainter::Antialiasing, false);
-    if (p_->hasClipping())
+    baseClipRect_ = {EverythingRect, true};
+    if (p_->hasClipping()) {
         baseClip_ = std::make_unique<QRegion>(p_->clipRegion());
+        baseClipRect_ = {FromQRect(baseClip_->boundingRect()), baseClip_->rectCount() <= 1};
+    }
+    clip_ = baseClipRect_;
 }
 
 PaintCanvas::PaintCanvas(QImage& target) : owned_(std::make_unique<QPainter>(&target)), p_(owned_.get())
 {
     p_->setRenderHint(QPainter::Antialiasing, false);
+    baseClipRect_ = {EverythingRect, true};
+    clip_ = baseClipRect_;
 }
 
 PaintCanvas::PaintCanvas(Bitmap& target) : PaintCanvas(target.Image()) {}
@@ -216,14 +318,22 @@ void PaintCanvas::TextOrigin(int x, int y, int width, int& x0, int& baseline) co
 
 int PaintCanvas::TextOut(int x, int y, u16v s)
 {
+    return DrawText(x, y, s, nullptr);
+}
+
+int PaintCanvas::DrawText(int x, int y, u16v s, const Rect* clip)
+{
     const TextMetrics& tm = font_->Metrics();
     const int width = TextWidth(s);
     int x0 = 0, baseline = 0;
     TextOrigin(x, y, width, x0, baseline);
     if (bkMode_ == BkMode::Opaque)
-        FillRect(Rect{x0, baseline - tm.Ascent, x0 + width, baseline + tm.Descent}, bkColor_, bkRole_);
-    DrawGlyphs(x0, baseline, s);
-    DrawDecorations(x0, baseline, width);
+        FillRect(Within(Rect{x0, baseline - tm.Ascent, x0 + width, baseline + tm.Descent}, clip), bkColor_, bkRole_);
+    // Ink may lean and reach past the cell by up to about an em.
+    const int em = font_->EmHeight();
+    Touch(Within(Rect{x0 - em, baseline - tm.Ascent - em, x0 + width + em, baseline + tm.Descent + em}, clip));
+    DrawGlyphs(x0, baseline, s, clip);
+    DrawDecorations(x0, baseline, width, clip);
     return width;
 }
 
@@ -266,8 +376,11 @@ bool PaintCanvas::InkInside(int x, int y, const Rect& clip, u16v s) const
 
 int PaintCanvas::TextOutClipped(int x, int y, const Rect& clip, u16v s)
 {
-    // Setting a clip up costs the painter more than most text it holds: text whose ink stays inside the clip is
-    // drawn to the same pixels without one.
+    // Setting a clip up costs the painter more than most text it holds: text the canvas blends itself is kept
+    // inside the clip as it goes, and text whose ink stays inside the clip is drawn to the same pixels without one.
+    Point shift;
+    if (BlendTarget(shift))
+        return DrawText(x, y, s, &clip);
     if (InkInside(x, y, clip, s))
         return TextOut(x, y, s);
     Save();
@@ -277,24 +390,43 @@ int PaintCanvas::TextOutClipped(int x, int y, const Rect& clip, u16v s)
     return width;
 }
 
-void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s)
+void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip)
 {
     const Font& font = *font_;
     const int faces = font.FaceCount();
-    // Glyphs are drawn one run per face of the chain, each glyph at the position measuring gave it.
+    const QColor color = Drawn(textColor_, textRole_);
+    Point shift;
+    QImage* image = BlendTarget(shift);
+    BlendSurface surface{};
+    if (image) {
+        const Rect area = Within(clip_.Area, clip).Offset(shift.x, shift.y);
+        // The pixels the painter writes to: asking for them writable could detach a shared image from it.
+        surface = {reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image->constBits())), image->bytesPerLine() / 4,
+                   Intersected(area, Rect{0, 0, image->width(), image->height()})};
+    }
+    // Glyphs are drawn one face of the chain at a time, each glyph at the position measuring gave it: blended from
+    // the face's masks where the canvas may, else as one run of the framework's.
     std::vector<quint32> indexes;
     std::vector<QPointF> positions;
-    indexes.reserve(s.size());
-    positions.reserve(s.size());
-    p_->setPen(Drawn(textColor_, textRole_));
     for (int face = 0; face < faces; ++face) {
+        GlyphMasks* masks = image ? font.Masks(face) : nullptr;
         indexes.clear();
         positions.clear();
         bool other = false;
         Place(s, [&](const Placed& pl) {
             if (pl.Glyph && pl.Glyph->Face == face && s[pl.Unit] != u' ') {
-                indexes.push_back(pl.Glyph->Index);
-                positions.emplace_back(x0 + double(pl.ExactStart) / Exact, baseline);
+                if (masks) {
+                    std::int64_t pixel = 0;
+                    int step = 0;
+                    GlyphMasks::Snap(pl.ExactStart, pixel, step);
+                    const GlyphMask& m = masks->Get(pl.Glyph->Index, step);
+                    if (m.Width > 0)
+                        BlendGlyph(surface, shift.x + x0 + int(pixel), shift.y + baseline, m, masks->Coverage(m),
+                                   color.rgb());
+                } else {
+                    indexes.push_back(pl.Glyph->Index);
+                    positions.emplace_back(x0 + double(pl.ExactStart) / Exact, baseline);
+                }
             } else if (pl.Glyph && pl.Glyph->Face > face) {
                 other = true;
             }
@@ -305,23 +437,50 @@ void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s)
             run.setRawFont(font.RawFace(face));
             run.setGlyphIndexes(QList<quint32>(indexes.begin(), indexes.end()));
             run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
+            p_->setPen(color);
+            if (clip) {
+                p_->save();
+                p_->setClipRect(ToQRect(*clip), p_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            }
             p_->drawGlyphRun(QPointF(0, 0), run);
+            if (clip)
+                p_->restore();
         }
         if (!other)
             break;
     }
 }
 
-void PaintCanvas::DrawDecorations(int x0, int baseline, int width)
+void PaintCanvas::DrawDecorations(int x0, int baseline, int width, const Rect* clip)
 {
     const LogFont& d = font_->Desc();
     const TextMetrics& tm = font_->Metrics();
     if (d.Underline)
-        FillRect(Rect{x0, baseline + tm.UnderlineOffset, x0 + width, baseline + tm.UnderlineOffset + tm.UnderlineThickness},
+        FillRect(Within(Rect{x0, baseline + tm.UnderlineOffset, x0 + width,
+                             baseline + tm.UnderlineOffset + tm.UnderlineThickness},
+                        clip),
                  textColor_, textRole_);
     if (d.StrikeOut)
-        FillRect(Rect{x0, baseline - tm.StrikeOutOffset, x0 + width, baseline - tm.StrikeOutOffset + tm.StrikeOutThickness},
+        FillRect(Within(Rect{x0, baseline - tm.StrikeOutOffset, x0 + width,
+                             baseline - tm.StrikeOutOffset + tm.StrikeOutThickness},
+                        clip),
                  textColor_, textRole_);
+}
+
+QImage* PaintCanvas::BlendTarget(Point& shift) const
+{
+    QPaintDevice* device = p_->device();
+    if (!clip_.Known || !device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 || p_->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p_->opacity() != 1.0)
+        return nullptr;
+    const QTransform& t = p_->deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return nullptr;
+    shift = Point{int(t.dx()), int(t.dy())};
+    return image;
 }
 
 void PaintCanvas::DrawTextWrapped(const Rect& box, u16v s)
@@ -367,12 +526,62 @@ void PaintCanvas::DrawTextWrapped(const Rect& box, u16v s)
 
 void PaintCanvas::FillRect(const Rect& r, Color c, ColorRole role)
 {
-    if (!r.IsEmpty())
-        p_->fillRect(ToQRect(r), Drawn(c, role));
+    if (r.IsEmpty())
+        return;
+    const QColor q = Drawn(c, role);
+    // A box reaching past the area painted asks no more of it than what shows.
+    const Rect part = ChangeablePart(*p_, r, clip_.Area, clip_.Known);
+    if (part.IsEmpty() || AlreadyFilled(part, q.rgb()))
+        return;
+    Touch(part);
+    p_->fillRect(ToQRect(r), q);
+    NoteFilled(part, q.rgb());
+}
+
+bool PaintCanvas::AlreadyFilled(const Rect& r, std::uint32_t rgb) const
+{
+    for (const Ground& g : grounds_)
+        if (g.Color == rgb && !g.Area.IsEmpty() && Inside(r, g.Area) && Intersected(r, g.Touched).IsEmpty())
+            return true;
+    return false;
+}
+
+void PaintCanvas::NoteFilled(const Rect& r, std::uint32_t rgb)
+{
+    // Only what is sure to have been filled: on an image, inside a known rectangular clip, painted over opaquely.
+    QPaintDevice* device = p_->device();
+    if (!clip_.Known || !device || device->devType() != QInternal::Image ||
+        p_->compositionMode() != QPainter::CompositionMode_SourceOver || p_->opacity() != 1.0)
+        return;
+    const Rect area = Intersected(r, clip_.Area);
+    if (area.IsEmpty())
+        return;
+    // The slot of an area the new one covers, else a free one, else the smallest if it is smaller.
+    Ground* slot = &grounds_[0];
+    for (Ground& g : grounds_) {
+        if (g.Area.IsEmpty() || Inside(g.Area, area)) {
+            slot = &g;
+            break;
+        }
+        if (AreaOf(g.Area) < AreaOf(slot->Area))
+            slot = &g;
+    }
+    if (slot->Area.IsEmpty() || Inside(slot->Area, area) || AreaOf(slot->Area) < AreaOf(area))
+        *slot = Ground{area, rgb, Rect{}};
+}
+
+void PaintCanvas::Touch(const Rect& r)
+{
+    for (Ground& g : grounds_) {
+        const Rect part = Intersected(r, g.Area);
+        if (!part.IsEmpty())
+            g.Touched = United(g.Touched, part);
+    }
 }
 
 void PaintCanvas::FillRegion(const Region& region, Color c, ColorRole role)
 {
+    Touch(FromQRect(region.Native().boundingRect()));
     QColor q = Drawn(c, role);
     for (const QRect& r : region.Native())
         p_->fillRect(r, q);
@@ -401,11 +610,23 @@ void PaintCanvas::Ellipse(const Rect& box)
 {
     if (box.IsEmpty())
         return;
-    Region outer = Region::FromEllipse(box);
-    Region inner = Region::FromEllipse(Rect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1});
+    if (ellipse_.Width != box.Width() || ellipse_.Height != box.Height()) {
+        const Rect at{0, 0, box.Width(), box.Height()};
+        const Region outer = Region::FromEllipse(at);
+        const Region inner = Region::FromEllipse(Rect{1, 1, at.right - 1, at.bottom - 1});
+        auto rows = [](const Region& region) {
+            std::vector<Rect> out;
+            for (const QRect& r : region.Native())
+                out.push_back(FromQRect(r));
+            return out;
+        };
+        ellipse_ = {box.Width(), box.Height(), rows(inner), rows(outer.Subtracted(inner))};
+    }
     if (!brushClear_)
-        FillRegion(inner, brushColor_, brushRole_);
-    FillRegion(outer.Subtracted(inner), penColor_);
+        for (const Rect& r : ellipse_.Inside)
+            FillRect(r.Offset(box.left, box.top), brushColor_, brushRole_);
+    for (const Rect& r : ellipse_.Outline)
+        FillRect(r.Offset(box.left, box.top), penColor_);
 }
 
 void PaintCanvas::LineTo(int x, int y)
@@ -475,6 +696,14 @@ void PaintCanvas::StrokePath(std::span<const Point> points, bool closed)
         for (QPointF& p : pts)
             p += QPointF(0.5, 0.5);
     }
+    int l = points[0].x, t = points[0].y, rr = l, b = t;
+    for (Point p : points) {
+        l = std::min(l, p.x);
+        t = std::min(t, p.y);
+        rr = std::max(rr, p.x);
+        b = std::max(b, p.y);
+    }
+    Touch(Rect{l - penWidth_ - 1, t - penWidth_ - 1, rr + penWidth_ + 1, b + penWidth_ + 1});
     QPainterPath path(pts.front());
     for (std::size_t i = 1; i < pts.size(); ++i)
         path.lineTo(pts[i]);
@@ -503,6 +732,7 @@ void PaintCanvas::DrawFocusRect(const Rect& r)
 {
     if (r.IsEmpty())
         return;
+    Touch(r);
     // Every other pixel of the frame, on the checkerboard anchored at the origin, XOR-ed with white.
     p_->save();
     p_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -531,6 +761,7 @@ void PaintCanvas::DrawFocusRect(const Rect& r)
 void PaintCanvas::Save()
 {
     p_->save();
+    clipStack_.push_back(clip_);
     ++saveDepth_;
 }
 
@@ -539,27 +770,36 @@ void PaintCanvas::Restore()
     if (saveDepth_ == 0)
         return;
     p_->restore();
+    clip_ = clipStack_.back();
+    clipStack_.pop_back();
     --saveDepth_;
 }
 
 void PaintCanvas::IntersectClipRect(const Rect& r)
 {
+    clip_.Area = Intersected(clip_.Area, r);
     p_->setClipRect(r.IsEmpty() ? QRect() : ToQRect(r), p_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void PaintCanvas::ExcludeClipRect(const Rect& r)
 {
+    clip_.Known = false;
     QRegion current = p_->hasClipping() ? p_->clipRegion() : QRegion(Everything);
     p_->setClipRegion(current.subtracted(QRegion(ToQRect(r))), Qt::ReplaceClip);
 }
 
 void PaintCanvas::SelectClipRegion(const Region& region)
 {
+    if (region.Native().rectCount() <= 1)
+        clip_.Area = Intersected(clip_.Area, FromQRect(region.Native().boundingRect()));
+    else
+        clip_.Known = false;
     p_->setClipRegion(region.Native(), p_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void PaintCanvas::LiftClip()
 {
+    clip_ = baseClipRect_;
     if (baseClip_)
         p_->setClipRegion(*baseClip_, Qt::ReplaceClip);
     else
@@ -581,6 +821,7 @@ void PaintCanvas::DrawBitmap(const Rect& target, const Bitmap& bitmap, const Rec
     const Rect window = VisiblePart(target);
     if (window.IsEmpty())
         return;
+    Touch(target);
     QImage part = StretchedPart(bitmap, source, target.Width(), target.Height(), window, mode);
     p_->drawImage(QPoint(target.left + window.left, target.top + window.top), part);
 }
@@ -597,6 +838,7 @@ void PaintCanvas::DrawMasked(const Rect& target, const Bitmap& bitmap, const Mas
     const Rect window = VisiblePart(target);
     if (window.IsEmpty())
         return;
+    Touch(target);
     QImage img = MaskedImage(bitmap, mask, source, target.Width(), target.Height(), window, mode);
     p_->save();
     p_->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -639,6 +881,7 @@ void PaintCanvas::FillTiled(const Rect& area, const Bitmap& tile, Point origin)
 {
     if (area.IsEmpty() || tile.IsEmpty())
         return;
+    Touch(area);
     QBrush brush(tile.Image());
     brush.setTransform(QTransform::fromTranslate(origin.x, origin.y));
     p_->save();
@@ -651,8 +894,10 @@ void PaintCanvas::FillTiled(const Rect& area, const Bitmap& tile, Point origin)
 void PaintCanvas::ShadeGroundPicture(const Rect& area)
 {
     const int shade = colorMap_ ? colorMap_->GroundPictureShade() : 0;
-    if (shade > 0 && !area.IsEmpty())
+    if (shade > 0 && !area.IsEmpty()) {
+        Touch(area);
         p_->fillRect(ToQRect(area), QColor(0, 0, 0, std::min(shade, 255)));
+    }
 }
 
 Bitmap PaintCanvas::CopyRect(const Rect& source) const

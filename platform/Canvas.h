@@ -19,6 +19,7 @@
 #include "platform/Font.h"
 #include "platform/Region.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -124,7 +125,12 @@ public:
     ~PaintCanvas() override;
 
     PaintCanvas* Painter() override { return this; }
-    QPainter& Native() { return *p_; }
+    // The painter, for drawing the canvas does not know of: what the canvas remembers of its pixels is dropped.
+    QPainter& Native()
+    {
+        grounds_ = {};
+        return *p_;
+    }
 
     // The map every colour goes through until it is changed; none draws colours as given. Borrowed.
     void SetColorMap(const ColorMap* map) { colorMap_ = map; }
@@ -204,8 +210,19 @@ private:
     void TextOrigin(int x, int y, int width, int& x0, int& baseline) const;
     // True when all that drawing the text at (x, y) touches lies inside the clip rectangle.
     bool InkInside(int x, int y, const Rect& clip, u16v s) const;
-    void DrawGlyphs(int x0, int baseline, u16v s);
-    void DrawDecorations(int x0, int baseline, int width);
+    // TextOut, kept inside `clip` as well when one is given.
+    int DrawText(int x, int y, u16v s, const Rect* clip);
+    void DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip);
+    void DrawDecorations(int x0, int baseline, int width, const Rect* clip);
+    // The image that glyphs may be blended into by the canvas itself, with the device offset of logical (0, 0);
+    // null where only the framework may draw them (printing, a scaled view, a clip that is no rectangle).
+    QImage* BlendTarget(Point& shift) const;
+    // Areas known to hold one colour since they were filled, so that a fill of the same colour inside one, where
+    // nothing has been drawn since, is left out: nested boxes of the page's own background colour paint each
+    // pixel once. Every drawing call reports what it may touch.
+    bool AlreadyFilled(const Rect& r, std::uint32_t rgb) const;
+    void NoteFilled(const Rect& r, std::uint32_t rgb);
+    void Touch(const Rect& r);
     void FillEllipseRegion(const Rect& box, Color c);
     Rect VisibleArea() const;
     Rect VisiblePart(const Rect& target) const;
@@ -229,6 +246,29 @@ private:
     Point pos_;
     int saveDepth_ = 0;
     std::unique_ptr<QRegion> baseClip_; // the painter's clip when the canvas was made; none without one
+    // The clip in logical coordinates while it is a rectangle, followed through the clip calls, so that text
+    // blended by the canvas stays inside it without asking the painter.
+    struct ClipRect {
+        Rect Area;
+        bool Known = true;
+    };
+    ClipRect clip_;
+    ClipRect baseClipRect_;
+    std::vector<ClipRect> clipStack_;
+    struct Ground {
+        Rect Area; // empty: unused
+        std::uint32_t Color = 0; // as the framework packs it
+        Rect Touched; // the bounds of what has been drawn inside it since
+    };
+    std::array<Ground, 4> grounds_{};
+    // The rows of the last ellipse size drawn, from its box's corner: a list's markers repeat one size down a page.
+    struct EllipseRows {
+        int Width = 0;
+        int Height = 0;
+        std::vector<Rect> Inside;
+        std::vector<Rect> Outline;
+    };
+    EllipseRows ellipse_;
 };
 
 // Saves the clip and drawing state for its lifetime; the clip calls made meanwhile end with it, also on failure.

@@ -1,6 +1,7 @@
 #include "platform/Font.h"
 
 #include "common/WinMath.h"
+#include "platform/GlyphMasks.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -157,6 +158,7 @@ QFont MakeQFont(const QString& family, int em, const LogFont& d, Hinting hinting
 
 struct Font::Impl {
     std::vector<QRawFont> faces;
+    mutable std::vector<std::unique_ptr<GlyphMasks>> masks; // by face, made on first use
     QFont qfont;
     using Page = std::array<GlyphInfo, 256>;
     // Filled a page of 256 units at a time on first use: measuring then costs two loads per unit.
@@ -248,6 +250,17 @@ int Font::FaceCount() const
 const QRawFont& Font::RawFace(int face) const
 {
     return d_->faces[static_cast<std::size_t>(face)];
+}
+
+GlyphMasks* Font::Masks(int face) const
+{
+    auto& masks = d_->masks;
+    if (masks.empty())
+        masks.resize(d_->faces.size());
+    auto& slot = masks[static_cast<std::size_t>(face)];
+    if (!slot)
+        slot = std::make_unique<GlyphMasks>(d_->faces[static_cast<std::size_t>(face)]);
+    return slot->Usable() ? slot.get() : nullptr;
 }
 
 const QFont& Font::QtFont() const

@@ -69,6 +69,7 @@ struct GlyphInfo {
 };
 
 class FontService;
+class GlyphMasks;
 
 // A platform font: immutable after creation and shared; made only by FontService, which keeps it for the process.
 class Font {
@@ -99,6 +100,8 @@ public:
     // Number of faces in the chain (primary plus fallbacks) and each face as drawn.
     int FaceCount() const;
     const QRawFont& RawFace(int face) const;
+    // The cached glyph masks of a face, made on first use; null when the framework must draw that face itself.
+    GlyphMasks* Masks(int face) const;
     // A widget font with the same face, pixel size and style (for child controls).
     const QFont& QtFont() const;
 

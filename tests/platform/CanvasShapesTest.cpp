@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -129,6 +130,29 @@ TEST(CanvasShapes, FillsCoverExactlyTheirArea)
         for (int x = 0; x < 12; ++x)
             EXPECT_EQ(Inked(poly, x, y), expected.Contains(Point{x, y})) << x << "," << y;
     EXPECT_EQ(poly.pixel(2, 2), qRgb(255, 0, 0));
+}
+
+// Ellipses of several sizes on one canvas, one partly off the image, each cover exactly what their regions cover.
+TEST(CanvasShapes, EllipsesOfMixedSizesOnOneCanvas)
+{
+    const Rect boxes[] = {{2, 3, 9, 10}, {20, 4, 25, 9}, {40, 1, 47, 8}, {-3, 15, 4, 22}, {30, 12, 45, 20}};
+    QImage img = WhiteImage(60, 30);
+    PaintCanvas p(img);
+    p.SetPen(0x000000);
+    p.SetBrush(0x0000FF);
+    for (const Rect& b : boxes)
+        p.Ellipse(b);
+    for (const Rect& b : boxes) {
+        const Region outer = Region::FromEllipse(b);
+        const Region inner = Region::FromEllipse(Rect{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1});
+        for (int y = std::max(b.top, 0); y < b.bottom; ++y)
+            for (int x = std::max(b.left, 0); x < b.right; ++x) {
+                const QRgb expected = inner.Contains(Point{x, y})   ? qRgb(255, 0, 0)
+                                      : outer.Contains(Point{x, y}) ? qRgb(0, 0, 0)
+                                                                    : qRgb(255, 255, 255);
+                ASSERT_EQ(img.pixel(x, y), expected) << b.left << ": " << x << ',' << y;
+            }
+    }
 }
 
 TEST(CanvasShapes, RectangleAndEllipseStayInsideTheirBox)

@@ -88,7 +88,9 @@ void TPageRenderer::PaintBand(QImage& band, int top)
 {
     platform::PaintCanvas canvas(band);
     FViewer->Document().SetViewTop(top);
-    FViewer->PaintPage(canvas, Rect{0, 0, band.width(), band.height()});
+    // Rows below the page's end have nothing of the page to show: they are left as they are.
+    const int bottom = std::clamp(Height() - top, 1, band.height());
+    FViewer->PaintPage(canvas, Rect{0, 0, band.width(), bottom});
 }
 
 QImage TPageRenderer::PaintWhole(int maxHeight)

@@ -49,7 +49,8 @@ public:
     // The laid-out extent: at least the width asked for, wider when the content overflows.
     int Width() const;
     int Height() const;
-    // Paints the band of the page from `top` into `band`, which is as wide as Width().
+    // Paints the band of the page from `top` into `band`, which is as wide as Width(); rows past the page's end
+    // are left untouched.
     void PaintBand(QImage& band, int top);
     // The whole page top to bottom, at most maxHeight high.
     QImage PaintWhole(int maxHeight);
