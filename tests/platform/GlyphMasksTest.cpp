@@ -122,8 +122,9 @@ TEST(GlyphMasks, ClippedTextIsCutAsTheFrameworkCutsIt)
         const Rect band{0, 70, 760, 120};
         for (int y = band.top; y < band.bottom; ++y)
             for (int x = 0; x < band.right; ++x) {
-                if (!clip.Contains(Point{x, y}))
+                if (!clip.Contains(Point{x, y})) {
                     ASSERT_FALSE(Inked(blended, x, y)) << x << ',' << y;
+                }
             }
     }
 }
