@@ -111,10 +111,14 @@ TProperties& TStyleList::AddCopy(u16v key, const TProperties& source)
 void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value, bool important)
 {
     // 1. Only known properties.
-    int index = FindPropertyIndex(name);
+    const int index = FindPropertyIndex(name);
     if (index < 0)
         return;
+    AddRuleValue(key, index, DeclaredValue(index, value), important);
+}
 
+void TStyleList::AddRuleValue(u16v key, int index, std::optional<PropValue> stored, bool important)
+{
     // 2. The set already stored under the key, or a fresh one.
     TProperties* set = FindFirst(key, important);
     std::unique_ptr<TProperties> fresh;
@@ -125,7 +129,7 @@ void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value, bool important
 
     // 3. and 4. Store the value; a later declaration replaces an earlier one. A link colour also becomes the
     // colour of the link states that follow it, until rules of their own say otherwise.
-    if (std::optional<PropValue> stored = DeclaredValue(index, value)) {
+    if (stored) {
         if (index == piColor && !important) {
             auto copyTo = [this, &stored](u16v stateKey) {
                 if (TProperties* state = FindFirst(stateKey))
@@ -138,7 +142,7 @@ void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value, bool important
                 copyTo(u"::hover");
             }
         }
-        set->Props[std::size_t(index)] = std::move(*stored);
+        set->Props[std::size_t(index)] = key == u"a" ? *stored : std::move(*stored);
     }
 
     // 5. to 8.
@@ -147,7 +151,7 @@ void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value, bool important
     if (key.find(u":hover") != u16v::npos)
         NoteHoverRules(true);
     if (key == u"a")
-        AddRuleProperty(u"::link", name, value, important);
+        AddRuleValue(u"::link", index, std::move(stored), important);
     if (Quirks && !important && key == u"body" && index == piColor)
         if (TProperties* body = FindFirst(u"body"))
             CopyBodyToTables(*body);

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -62,6 +63,8 @@ public:
 
     // --- filling
     void AddRuleProperty(u16v key, u16v name, u16v value, bool important = false);
+    // The same with the property found and its declared value read (DeclaredValue): how a kept sheet is replayed.
+    void AddRuleValue(u16v key, int index, std::optional<PropValue> stored, bool important);
     void SetLinkStateColor(u16v state, Color color);
     void CopyBodyToTables(const TProperties& body);
     TProperties& AddCopy(u16v key, const TProperties& source);
