@@ -26,7 +26,7 @@ class TSheetRecording;
 struct TImportedSheet {
     std::unique_ptr<TBuffer> Sheet;
     u16 Base;
-    u16 Path; // the file it was read from
+    u16 Path{}; // the file it was read from
 };
 
 // Finds the sheet an @import names, given the url as written and the importing sheet's base location (empty for

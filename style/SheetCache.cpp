@@ -20,7 +20,7 @@ void TSheetRecording::NoteSelectors(const std::vector<u16>& keys, const std::vec
 {
     Events.push_back({.Op = TOp::Selectors, .First = Keys.size(), .Count = keys.size()});
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        TKeyShape shape{keys[i], sequenceAt[i]};
+        TKeyShape shape{keys[i], sequenceAt[i], SplitRuleKey(keys[i])};
         if (shape.SequenceAt != u16::npos)
             shape.Key.erase(shape.SequenceAt, sequenceLength[i]);
         Keys.push_back(std::move(shape));
@@ -48,6 +48,7 @@ void TSheetRecording::AddFile(u16v path, std::vector<std::uint8_t> bytes)
 void TSheetRecording::Replay(THtmlStyleList& styles, const std::function<bool(u16v path)>& admit) const
 {
     std::vector<u16> keys;
+    std::size_t firstKey = 0;
     for (std::size_t at = 0; at < Events.size(); ++at) {
         const TEvent& event = Events[at];
         switch (event.Op) {
@@ -55,6 +56,7 @@ void TSheetRecording::Replay(THtmlStyleList& styles, const std::function<bool(u1
         case TOp::Selectors:
             // Sequence numbers are drawn afresh, in reading order, so keys sort as they would on this page.
             keys.clear();
+            firstKey = event.First;
             for (std::size_t k = event.First; k < event.First + event.Count; ++k) {
                 u16 key = Keys[k].Key;
                 if (Keys[k].SequenceAt != u16::npos)
@@ -63,8 +65,8 @@ void TSheetRecording::Replay(THtmlStyleList& styles, const std::function<bool(u1
             }
             break;
         case TOp::Declaration:
-            for (const u16& key : keys)
-                styles.AddRuleValue(key, event.Index, event.Value, event.Important);
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                styles.AddRuleValue(keys[k], event.Index, event.Value, event.Important, &Keys[firstKey + k].Words);
             break;
         case TOp::Import:
             if (!admit(event.Text))

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "common/Str.h"
+#include "style/CssSelectors.h"
 #include "style/MediaQueries.h"
 #include "style/PropValue.h"
 
@@ -67,6 +68,7 @@ private:
     struct TKeyShape {
         u16 Key; // without its sequence number
         std::size_t SequenceAt = u16::npos;
+        std::vector<TKeyWord> Words; // SplitRuleKey's, which the sequence number does not change
     };
     struct TFile {
         u16 Path;

@@ -50,12 +50,14 @@ TProperties* TStyleList::FindFirst(u16v key, bool important) const
     return it != sets.end() ? it->second : nullptr;
 }
 
-TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set, bool important)
+TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set, bool important,
+                                   const std::vector<TKeyWord>* given)
 {
     set->PropTag = u16(key);
     TEntry entry{key.find(u'[') == u16v::npos ? u16(key) : WithoutAttributeConditions(key), std::move(set), {}, {},
                  important, 0};
-    std::vector<TKeyWord> words = SplitRuleKey(key);
+    std::vector<TKeyWord> split;
+    const std::vector<TKeyWord>& words = given ? *given : (split = SplitRuleKey(key));
     for (std::size_t i = 0; i < words.size(); ++i) {
         const TKeyWord& w = words[i];
         TPartFilter::ForEachPart(w.Tag, w.Classes, w.Id, w.Pseudo, [&](std::uint32_t hash) {
@@ -67,7 +69,7 @@ TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set, b
     }
     HasAttributeConditions = HasAttributeConditions || entry.AttributeConditions > 0;
     if (words.size() > 1 || entry.AttributeConditions > 0)
-        entry.Words = std::move(words);
+        entry.Words = given ? words : std::move(split);
     TProperties& added = *entry.Props;
     (important ? FirstImportantByKey : FirstByKey).try_emplace(LowerAscii(key), &added);
     Entries.push_back(std::move(entry));
@@ -117,7 +119,8 @@ void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value, bool important
     AddRuleValue(key, index, DeclaredValue(index, value), important);
 }
 
-void TStyleList::AddRuleValue(u16v key, int index, std::optional<PropValue> stored, bool important)
+void TStyleList::AddRuleValue(u16v key, int index, std::optional<PropValue> stored, bool important,
+                              const std::vector<TKeyWord>* words)
 {
     // 2. The set already stored under the key, or a fresh one.
     TProperties* set = FindFirst(key, important);
@@ -147,7 +150,7 @@ void TStyleList::AddRuleValue(u16v key, int index, std::optional<PropValue> stor
 
     // 5. to 8.
     if (fresh)
-        AddObject(key, std::move(fresh), important);
+        AddObject(key, std::move(fresh), important, words);
     if (key.find(u":hover") != u16v::npos)
         NoteHoverRules(true);
     if (key == u"a")
