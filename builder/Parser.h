@@ -37,6 +37,8 @@ class TBuffer;
 class TCellBasic;
 class TProperties;
 class TSection;
+class TSheetCache;
+class TSheetRecording;
 class ThtDocument;
 class ThtmlForm;
 class TOptionsFormControlObj;
@@ -51,6 +53,8 @@ struct TParserHost {
     THtmlTokenizer::TIncludeHandler OnInclude;
     // A style sheet's bytes by the link's URL, asked before the file is looked for; none to use the file.
     std::function<std::unique_ptr<TBuffer>(const u16& href)> OnStreamRequest;
+    // Linked sheets kept across pages (none: each page reads its sheets).
+    TSheetCache* SheetCache = nullptr;
     // A link turned into a file name as the viewer resolves links; without it the name stays as written.
     std::function<u16(u16v name)> ExpandLinkName;
     // Parse progress in percent, 0 to ProgressBase.
@@ -153,7 +157,8 @@ private:
     // The folder the page's relative names resolve into; empty when the host cannot say.
     u16 PageFolder() const;
     // What @import rules of a sheet the page named read: sheets inside `root` only.
-    TSheetImporter SheetImporter(u16 root);
+    // `recording`, when given, notes the files the imports read and whether one was turned away.
+    TSheetImporter SheetImporter(u16 root, TSheetRecording* recording = nullptr);
     void ParseStyleElement();
     void ParseScript();
     void ParseBackgroundSound();

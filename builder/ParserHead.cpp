@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "style/CssParser.h"
 #include "style/MediaQueries.h"
+#include "style/SheetCache.h"
 #include "style/StyleList.h"
 
 namespace lantern {
@@ -96,11 +97,13 @@ void THtmlParser::ParseLink()
     NextSymbol();
 }
 
-// A sheet that cannot be found, read or parsed is left out; the page goes on without it.
+// A sheet that cannot be found, read or parsed is left out; the page goes on without it. A file sheet already
+// read on an earlier page, unchanged, is replayed from the host's cache rather than read again.
 void THtmlParser::LoadLinkedStyleSheet(const u16& href)
 {
     try {
         std::unique_ptr<TBuffer> sheet;
+        std::unique_ptr<TSheetRecording> recording;
         u16 base;
         if (Host.OnStreamRequest)
             sheet = Host.OnStreamRequest(href);
@@ -115,12 +118,22 @@ void THtmlParser::LoadLinkedStyleSheet(const u16& href)
             if (!bytes)
                 return;
             FSheetsRead.insert(*located);
+            if (Host.SheetCache) {
+                const TMediaView& view = Doc.Styles->View;
+                if (const TSheetRecording* kept = Host.SheetCache->Find(*located, *bytes, view, Quirks)) {
+                    kept->Replay(*Doc.Styles, [this](u16v file) { return FSheetsRead.insert(u16(file)).second; });
+                    return;
+                }
+                recording = std::make_unique<TSheetRecording>(*located, *bytes, view, Quirks);
+            }
             sheet = TBuffer::CreateFromBytes(std::move(*bytes), href);
             base = FolderOf(*located);
         }
         char16_t ch = u' ';
         ParseStyleSheet(*Doc.Styles, ch, *sheet, Quirks, true, base, nullptr,
-                        SheetImporter(base.empty() ? PageFolder() : base));
+                        SheetImporter(base.empty() ? PageFolder() : base, recording.get()), recording.get());
+        if (recording && recording->Complete)
+            Host.SheetCache->Keep(std::move(recording));
     } catch (const std::exception&) {
     }
 }
@@ -134,11 +147,11 @@ u16 THtmlParser::PageFolder() const
 // Imported sheets are files of the help file: each is found relative to the sheet that imports it (a style
 // element's relative to the page), never outside the folder of the sheet or page the page itself named, and read
 // once a page, so that sheets importing each other end.
-TSheetImporter THtmlParser::SheetImporter(u16 root)
+TSheetImporter THtmlParser::SheetImporter(u16 root, TSheetRecording* recording)
 {
     if (root.empty() || root[0] != u'/')
         return {};
-    return [this, root](u16v url, u16v base) -> std::optional<TImportedSheet> {
+    return [this, root, recording](u16v url, u16v base) -> std::optional<TImportedSheet> {
         if (IsAbsoluteUrl(url) && !StartsTextAscii(u"file:", url))
             return std::nullopt;
         const u16 path = base.empty() ? (Host.ExpandLinkName ? Host.ExpandLinkName(url) : u16())
@@ -146,12 +159,19 @@ TSheetImporter THtmlParser::SheetImporter(u16 root)
         if (path.empty() || path[0] != u'/')
             return std::nullopt;
         const std::optional<u16> located = platform::LocateFile(path);
-        if (!located || !platform::IsInsideFolder(*located, root) || !FSheetsRead.insert(*located).second)
+        if (!located || !platform::IsInsideFolder(*located, root))
             return std::nullopt;
+        if (!FSheetsRead.insert(*located).second) {
+            if (recording)
+                recording->Complete = false;
+            return std::nullopt;
+        }
         std::optional<std::vector<std::uint8_t>> bytes = platform::ReadWholeFile(*located);
         if (!bytes)
             return std::nullopt;
-        return TImportedSheet{TBuffer::CreateFromBytes(std::move(*bytes), url), FolderOf(*located)};
+        if (recording)
+            recording->AddFile(*located, *bytes);
+        return TImportedSheet{TBuffer::CreateFromBytes(std::move(*bytes), url), FolderOf(*located), *located};
     };
 }
 

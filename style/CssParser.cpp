@@ -5,6 +5,7 @@
 #include "style/CssSelectors.h"
 #include "style/MediaQueries.h"
 #include "style/Properties.h"
+#include "style/SheetCache.h"
 #include "style/StyleList.h"
 
 namespace lantern {
@@ -192,7 +193,11 @@ char16_t THtmlStyleTagParser::ParseSheet()
 void THtmlStyleTagParser::ReadRule()
 {
     Selectors.clear();
+    SequenceAt.clear();
+    SequenceLength.clear();
     ReadSelectorList();
+    if (Recording)
+        Recording->NoteSelectors(Selectors, SequenceAt, SequenceLength);
     ReadDeclarationBlock();
 }
 
@@ -236,7 +241,7 @@ void THtmlStyleTagParser::ReadMediaRule()
     }
     if (LCh != u'{')
         return;
-    if (AtRuleDepth >= MaxAtRuleDepth || !Styles.MatchesMedia(queries)) {
+    if (AtRuleDepth >= MaxAtRuleDepth || !MatchesMedia(queries)) {
         SkipBlock();
         return;
     }
@@ -293,7 +298,7 @@ void THtmlStyleTagParser::ReadImportRule()
     // 3. In place: its rules come before those of the sheet that imports it, and only an import that stands
     // before every rule counts.
     if (Importer && !RulesRead && AtRuleDepth == 0 && ImportDepth < MaxImportDepth && !TrimView(url).empty() &&
-        Styles.MatchesMedia(queries))
+        MatchesMedia(queries))
         ImportSheet(Trim(url));
 }
 
@@ -305,11 +310,22 @@ void THtmlStyleTagParser::ImportSheet(u16v url)
     THtmlStyleTagParser nested(*imported->Sheet, Styles, Quirks, true, imported->Base);
     nested.Importer = Importer;
     nested.ImportDepth = ImportDepth + 1;
+    nested.Recording = Recording;
+    const std::size_t mark = Recording ? Recording->BeginImport(imported->Path) : 0;
     try {
         nested.ParseSheet();
     } catch (const EParseError&) {
         // A comment the imported sheet never closes ends that sheet, not the one importing it.
     }
+    if (Recording)
+        Recording->EndImport(mark);
+}
+
+bool THtmlStyleTagParser::MatchesMedia(u16v queries)
+{
+    if (Recording)
+        Recording->NoteMedia(queries);
+    return Styles.MatchesMedia(queries);
 }
 
 void THtmlStyleTagParser::SkipBlock()
@@ -350,7 +366,8 @@ void THtmlStyleTagParser::SkipToStatementEnd(bool semicolonEnds)
 
 void THtmlStyleTagParser::ReadSelectorList()
 {
-    auto nextSequence = [this] { return Styles.NextSequenceNumber(); };
+    u16 sequence;
+    auto nextSequence = [this, &sequence] { return sequence = Styles.NextSequenceNumber(); };
     for (;;) {
         // 1. Collect one selector.
         SkipBlanks();
@@ -386,8 +403,12 @@ void THtmlStyleTagParser::ReadSelectorList()
             }
         }
         // 2. Its key; an unsupported selector adds nothing but leaves the others of the list.
-        if (!unsupported)
-            Selectors.push_back(NormaliseSelector(LowerAscii(TrimView(selector)), canonical, nextSequence));
+        if (!unsupported) {
+            std::size_t at = u16::npos;
+            Selectors.push_back(NormaliseSelector(LowerAscii(TrimView(selector)), canonical, nextSequence, &at));
+            SequenceAt.push_back(at);
+            SequenceLength.push_back(at == u16::npos ? 0 : sequence.size());
+        }
         // 3. The next selector, or past what cannot be read up to the block.
         if (LCh == u',') {
             ReadChar();
@@ -533,15 +554,22 @@ void THtmlStyleTagParser::SkipToDeclarationEnd()
 
 void THtmlStyleTagParser::ProcessDeclaration(u16v name, u16v value)
 {
+    const int index = FindPropertyIndex(name);
+    if (index < 0)
+        return;
+    const std::optional<PropValue> stored = DeclaredValue(index, value);
+    if (Recording)
+        Recording->NoteDeclaration(index, stored, Important);
     for (const u16& key : Selectors)
-        Styles.AddRuleProperty(key, name, value, Important);
+        Styles.AddRuleValue(key, index, stored, Important);
 }
 
 void ParseStyleSheet(THtmlStyleList& styles, char16_t& ch, TBuffer& buffer, bool quirks, bool external, u16v base,
-                     int* chPosition, const TSheetImporter& importer)
+                     int* chPosition, const TSheetImporter& importer, TSheetRecording* recording)
 {
     THtmlStyleTagParser parser(buffer, styles, quirks, external, base);
     parser.Importer = importer;
+    parser.Recording = recording;
     ch = parser.ParseSheet();
     if (chPosition)
         *chPosition = parser.StopPosition();

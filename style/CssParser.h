@@ -20,11 +20,13 @@ class TAttributeList;
 class TBuffer;
 class TProperties;
 class THtmlStyleList;
+class TSheetRecording;
 
 // A sheet an @import names, and the location its own urls and imports are taken relative to.
 struct TImportedSheet {
     std::unique_ptr<TBuffer> Sheet;
     u16 Base;
+    u16 Path{}; // the file it was read from
 };
 
 // Finds the sheet an @import names, given the url as written and the importing sheet's base location (empty for
@@ -107,6 +109,8 @@ public:
     // Where @import rules find their sheets (none: they are passed over), and how deep this sheet was imported.
     TSheetImporter Importer;
     int ImportDepth = 0;
+    // Notes every call this reading (and its imports') makes on the list, for a sheet kept across pages.
+    TSheetRecording* Recording = nullptr;
 
 protected:
     void ProcessDeclaration(u16v name, u16v value) override;
@@ -117,6 +121,8 @@ private:
     void ReadMediaRule();
     void ReadImportRule();
     void ImportSheet(u16v url);
+    // The list's answer, noted for the recording.
+    bool MatchesMedia(u16v queries);
     // The text of an at-rule's prelude, up to its block, its ";" or the end of the sheet.
     u16 ReadPrelude();
     void SkipBlock();
@@ -132,6 +138,8 @@ private:
     THtmlStyleList& Styles;
     bool External = false;
     std::vector<u16> Selectors; // keys of the rule being read
+    // Where each key holds its sequence number, and how long it is (for the recording).
+    std::vector<std::size_t> SequenceAt, SequenceLength;
     bool RulesRead = false;     // @import counts only before the first rule
     int AtRuleDepth = 0;        // @media blocks inside @media blocks
 };
@@ -154,8 +162,10 @@ private:
 // `chPosition`, when given, the buffer position it was read at (THtmlTokenizer::SetLCh takes both). With
 // `external` off (a style element) a "<" outside a rule ends the sheet. `base` is the location relative urls are
 // resolved against (empty: none). `importer` finds the sheets of @import rules (none: they are passed over).
+// `recording`, when given, notes the calls made on the list (TSheetRecording).
 void ParseStyleSheet(THtmlStyleList& styles, char16_t& ch, TBuffer& buffer, bool quirks, bool external, u16v base,
-                     int* chPosition = nullptr, const TSheetImporter& importer = {});
+                     int* chPosition = nullptr, const TSheetImporter& importer = {},
+                     TSheetRecording* recording = nullptr);
 
 // Parses a style attribute into `target` (its quirks flag decides the shorthand defaults).
 void ParseStyleAttribute(u16v text, TProperties& target);

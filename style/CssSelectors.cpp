@@ -199,8 +199,10 @@ u16 SortQualifiers(u16v compound)
     return out;
 }
 
-u16 NormaliseSelector(u16v text, bool canonical, const std::function<u16()>& nextSequence)
+u16 NormaliseSelector(u16v text, bool canonical, const std::function<u16()>& nextSequence, std::size_t* sequenceAt)
 {
+    if (sequenceAt)
+        *sequenceAt = u16::npos;
     // 1. A ">" at either end is dropped; inside, it is glued to the compound before it.
     u16 s(text);
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -243,6 +245,8 @@ u16 NormaliseSelector(u16v text, bool canonical, const std::function<u16()>& nex
     u16 key = shape(compounds.back());
     key += u' ';
     key += IntToStr(static_cast<long long>(ancestors));
+    if (sequenceAt)
+        *sequenceAt = key.size();
     key += nextSequence();
     for (std::size_t i = ancestors; i-- > 0;) {
         key += shape(compounds[i]);

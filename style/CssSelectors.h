@@ -44,8 +44,10 @@ u16 WithoutAttributeConditions(u16v key);
 u16 SortQualifiers(u16v compound);
 
 // The key for one selector (already trimmed and lower-cased). `canonical` asks for SortQualifiers on every
-// compound; `nextSequence` gives the sequence number text for a selector with ancestors.
-u16 NormaliseSelector(u16v text, bool canonical, const std::function<u16()>& nextSequence);
+// compound; `nextSequence` gives the sequence number text for a selector with ancestors. `sequenceAt`, when
+// given, receives where that text starts in the key (npos without one).
+u16 NormaliseSelector(u16v text, bool canonical, const std::function<u16()>& nextSequence,
+                      std::size_t* sequenceAt = nullptr);
 
 // One word of a key, split into its parts.
 struct TKeyWord {

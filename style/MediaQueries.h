@@ -12,6 +12,7 @@ struct TMediaView {
     int Width = 800;
     int Height = 600;
     bool Dark = false; // the view's colours are dark
+    friend bool operator==(const TMediaView&, const TMediaView&) = default;
 };
 
 // True when the query list holds for the view. An empty list holds, as does "all" and "screen"; "print" and the

@@ -50,12 +50,14 @@ TProperties* TStyleList::FindFirst(u16v key, bool important) const
     return it != sets.end() ? it->second : nullptr;
 }
 
-TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set, bool important)
+TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set, bool important,
+                                   const std::vector<TKeyWord>* given)
 {
     set->PropTag = u16(key);
     TEntry entry{key.find(u'[') == u16v::npos ? u16(key) : WithoutAttributeConditions(key), std::move(set), {}, {},
                  important, 0};
-    std::vector<TKeyWord> words = SplitRuleKey(key);
+    std::vector<TKeyWord> split;
+    const std::vector<TKeyWord>& words = given ? *given : (split = SplitRuleKey(key));
     for (std::size_t i = 0; i < words.size(); ++i) {
         const TKeyWord& w = words[i];
         TPartFilter::ForEachPart(w.Tag, w.Classes, w.Id, w.Pseudo, [&](std::uint32_t hash) {
@@ -67,7 +69,7 @@ TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set, b
     }
     HasAttributeConditions = HasAttributeConditions || entry.AttributeConditions > 0;
     if (words.size() > 1 || entry.AttributeConditions > 0)
-        entry.Words = std::move(words);
+        entry.Words = given ? words : std::move(split);
     TProperties& added = *entry.Props;
     (important ? FirstImportantByKey : FirstByKey).try_emplace(LowerAscii(key), &added);
     Entries.push_back(std::move(entry));
@@ -111,10 +113,15 @@ TProperties& TStyleList::AddCopy(u16v key, const TProperties& source)
 void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value, bool important)
 {
     // 1. Only known properties.
-    int index = FindPropertyIndex(name);
+    const int index = FindPropertyIndex(name);
     if (index < 0)
         return;
+    AddRuleValue(key, index, DeclaredValue(index, value), important);
+}
 
+void TStyleList::AddRuleValue(u16v key, int index, std::optional<PropValue> stored, bool important,
+                              const std::vector<TKeyWord>* words)
+{
     // 2. The set already stored under the key, or a fresh one.
     TProperties* set = FindFirst(key, important);
     std::unique_ptr<TProperties> fresh;
@@ -125,7 +132,7 @@ void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value, bool important
 
     // 3. and 4. Store the value; a later declaration replaces an earlier one. A link colour also becomes the
     // colour of the link states that follow it, until rules of their own say otherwise.
-    if (std::optional<PropValue> stored = DeclaredValue(index, value)) {
+    if (stored) {
         if (index == piColor && !important) {
             auto copyTo = [this, &stored](u16v stateKey) {
                 if (TProperties* state = FindFirst(stateKey))
@@ -138,16 +145,16 @@ void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value, bool important
                 copyTo(u"::hover");
             }
         }
-        set->Props[std::size_t(index)] = std::move(*stored);
+        set->Props[std::size_t(index)] = key == u"a" ? *stored : std::move(*stored);
     }
 
     // 5. to 8.
     if (fresh)
-        AddObject(key, std::move(fresh), important);
+        AddObject(key, std::move(fresh), important, words);
     if (key.find(u":hover") != u16v::npos)
         NoteHoverRules(true);
     if (key == u"a")
-        AddRuleProperty(u"::link", name, value, important);
+        AddRuleValue(u"::link", index, std::move(stored), important);
     if (Quirks && !important && key == u"body" && index == piColor)
         if (TProperties* body = FindFirst(u"body"))
             CopyBodyToTables(*body);

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -52,8 +53,10 @@ public:
     TProperties& Object(int index) const { return *SortedEntry(index).Props; }
     // The first set stored under the key (its important declarations' with `important`), or null.
     TProperties* FindFirst(u16v key, bool important = false) const;
-    // Stores the set under the key (after any equal keys) and writes the key into the set's tag.
-    TProperties& AddObject(u16v key, std::unique_ptr<TProperties> set, bool important = false);
+    // Stores the set under the key (after any equal keys) and writes the key into the set's tag. `words`, when
+    // given, are the key's SplitRuleKey, worked out once by a caller that stores the key on many lists.
+    TProperties& AddObject(u16v key, std::unique_ptr<TProperties> set, bool important = false,
+                           const std::vector<TKeyWord>* words = nullptr);
     // Frees every set, empties the list and restarts the sequence counter at 10.
     void Clear();
 
@@ -62,6 +65,9 @@ public:
 
     // --- filling
     void AddRuleProperty(u16v key, u16v name, u16v value, bool important = false);
+    // The same with the property found and its declared value read (DeclaredValue): how a kept sheet is replayed.
+    void AddRuleValue(u16v key, int index, std::optional<PropValue> stored, bool important,
+                      const std::vector<TKeyWord>* words = nullptr);
     void SetLinkStateColor(u16v state, Color color);
     void CopyBodyToTables(const TProperties& body);
     TProperties& AddCopy(u16v key, const TProperties& source);

@@ -6,6 +6,7 @@
 #include "images/ImageLoader.h"
 #include "layout/Document.h"
 #include "markup/Buffer.h"
+#include "style/SheetCache.h"
 #include "viewer/PaintPanel.h"
 #include "viewer/WaitCursor.h"
 

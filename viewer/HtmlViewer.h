@@ -42,6 +42,7 @@ namespace lantern {
 class TBuffer;
 class TFontObj;
 class TFormControlObj;
+class TSheetCache;
 struct TFocusStop;
 class TImageObj;
 class TUrlTarget;
@@ -555,6 +556,7 @@ private:
 
     // The document and the children
     std::unique_ptr<ThtDocument> FDocument;
+    std::unique_ptr<TSheetCache> FSheetCache; // linked sheets kept across the pages this viewer shows
     platform::Canvas FMeasureCanvas; // layout measures on it
     QFrame* FFramePanel = nullptr;
     TPaintPanel* FPaintPanel = nullptr;

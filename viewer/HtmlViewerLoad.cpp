@@ -14,6 +14,7 @@
 #include "layout/Block.h"
 #include "layout/Document.h"
 #include "style/Lengths.h"
+#include "style/SheetCache.h"
 #include "style/StyleList.h"
 
 #include <QCursor>
@@ -545,6 +546,9 @@ void THtmlViewer::ParseDocument(DocType Kind)
             return included;
         };
     host.ExpandLinkName = [this](u16v name) { return ExpandLinkName(name); };
+    if (!FSheetCache)
+        FSheetCache = std::make_unique<TSheetCache>();
+    host.SheetCache = FSheetCache.get();
     host.OnProgress = [this](int percent) { ProgressStep(percent); };
     host.ProgressBase = FDocument->ProgressBase;
     host.MarginWidth = FMarginWidth;
