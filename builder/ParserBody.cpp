@@ -182,10 +182,15 @@ TProperties& THtmlParser::Push(u16v tag, const TAttributeList* attributes, u16v 
 TProperties& THtmlParser::PushInline(u16v tag, const TAttributeList* attributes, u16v pseudo)
 {
     TProperties& pushed = Push(tag, attributes, pseudo);
+    StartInlineBox(pushed);
+    return pushed;
+}
+
+void THtmlParser::StartInlineBox(TProperties& pushed)
+{
     pushed.TakeInlineBackground();
     if (pushed.HasAnyBorderStyle())
         OpenInlineBorder(Doc, Doc.PropStack.SourcePos, pushed);
-    return pushed;
 }
 
 void THtmlParser::Pop(u16v tag) { Doc.PropStack.PopElement(tag); }
@@ -582,24 +587,93 @@ void THtmlParser::ParseForm(const TSymbolSet& terminators)
 
 void THtmlParser::ParseDivision(THtmlSymbol symbol, const TSymbolSet& terminators)
 {
-    const THtmlSymbol end = EndSymbolOf(symbol);
-    const u16& tag = SymbolName(symbol);
-    CloseSection();
     const TAttributeList& attributes = Attributes();
-    TProperties& pushed = Push(tag, &attributes);
+    TProperties& pushed = Push(SymbolName(symbol), &attributes);
+    const DisplayCode display = pushed.DisplayOf();
+    if (display == DisplayCode::None) {
+        SkipHiddenElement(symbol);
+        return;
+    }
+    if (display == DisplayCode::Inline) {
+        // Its text joins the line it stands in, in its own font.
+        StartInlineBox(pushed);
+        ChangeFont();
+        ReadElementContent(symbol, terminators, false);
+        return;
+    }
+    CloseSection();
     ApplyAlign(attributes);
-    const bool isInline = pushed.DisplayOf() == DisplayCode::Inline;
+    ReadElementContent(symbol, terminators, true);
+}
+
+void THtmlParser::ReadElementContent(THtmlSymbol symbol, const TSymbolSet& terminators, bool makeBlock)
+{
+    const THtmlSymbol end = EndSymbolOf(symbol);
     TCellBasic* owner = FCell;
-    TBlock* block = isInline ? nullptr : &OpenBlock<TBlock>(&attributes);
-    NewSection(!isInline, nullptr);
+    TBlock* block = makeBlock ? &OpenBlock<TBlock>(&Attributes()) : nullptr;
+    if (makeBlock)
+        NewSection(true, nullptr);
+    const bool link = symbol == symA && FLinkOpen;
+    if (link)
+        FSection->SwitchFontForLink(true, Top(), FLinkTarget);
     NextSymbol();
     ParseBody(terminators | TSymbolSet{end});
-    CloseSection();
-    Pop(tag);
-    if (block) {
+    if (link)
+        EndLinkTarget();
+    if (!block) {
+        PopInline(SymbolName(symbol));
+    } else {
+        CloseSection();
+        Pop(SymbolName(symbol));
         CollapseLastBottomMargin(*block);
         FCell = owner;
     }
+    if (Sy() == end)
+        NextSymbol();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// What an element's display asks of the builder beyond its tag's own kind of box
+
+bool THtmlParser::ReadAsBox(THtmlSymbol symbol, DisplayCode display)
+{
+    switch (display) {
+    case DisplayCode::None: SkipHiddenElement(symbol); return true;
+    case DisplayCode::Block:
+    case DisplayCode::ListItem:
+        // The block goes between what came before the element on its line and what follows it.
+        CloseSection();
+        ReadElementContent(symbol, BlockEnds | CellTerminators, true);
+        return true;
+    default: return false;
+    }
+}
+
+// Nothing inside a hidden element is built: no text to find, no link to point at, no picture to load. Style
+// sheets inside it still count, as they do for the page.
+void THtmlParser::SkipHiddenElement(THtmlSymbol symbol)
+{
+    const THtmlSymbol end = EndSymbolOf(symbol);
+    const int depth = Doc.PropStack.Count();
+    // The end tags awaited inside, innermost last: an end tag of an element open around the hidden one ends it
+    // too, as does a new cell of the table it stands in.
+    std::vector<THtmlSymbol> open;
+    NextSymbol();
+    for (THtmlSymbol sy = Sy(); sy != symEndOfFile; sy = Sy()) {
+        if (open.empty() && (sy == end || CellTerminators.Has(sy) || BlockEnds.Has(sy)))
+            break;
+        if (const THtmlSymbol closes = EndSymbolOf(sy); sy == symbol || (closes != sy && (BlockEnds.Has(closes) || closes == symEndTable)))
+            open.push_back(closes);
+        else if (auto it = std::find(open.rbegin(), open.rend(), sy); it != open.rend())
+            open.erase(std::prev(it.base()), open.end());
+        if (sy == symStyle)
+            ParseStyleElement();
+        else if (sy == symLink)
+            ParseLink();
+        else
+            NextSymbol();
+    }
+    PopTo(depth - 1);
     if (Sy() == end)
         NextSymbol();
 }

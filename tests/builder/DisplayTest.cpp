@@ -1,0 +1,106 @@
+// The display a page's style gives an element decides its box, whatever its tag: what is built, where it lands
+// and what a reader can find and point at.
+#include "tests/builder/BuilderFixture.h"
+
+#include "layout/Sections.h"
+
+#include <gtest/gtest.h>
+
+namespace lantern::testbuilder {
+namespace {
+
+class DisplayTree : public ::testing::TestWithParam<TTreeCase> {};
+
+TEST_P(DisplayTree, BuildsTheBoxTheStyleAsksFor)
+{
+    TBuiltPage page(GetParam().Html);
+    EXPECT_EQ(page.BodyTree(), GetParam().Tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Display, DisplayTree,
+    ::testing::Values(
+        TTreeCase{"SpanBlockGoesBetweenTwoHalves", "<style>.b{display:block}</style>a <span class=b>mid</span> z",
+                  "text \"a \"\n"
+                  "span\n"
+                  "  text \"mid \"\n"
+                  "text \"z \"\n"},
+        TTreeCase{"LinksMadeBlocksStackAsAMenu",
+                  "<style>a{display:block}</style><div><a href=1>one</a><a href=2>two</a></div>",
+                  "div\n"
+                  "  a\n"
+                  "    text \"one \"\n"
+                  "  a\n"
+                  "    text \"two \"\n"},
+        TTreeCase{"HiddenSpanBuildsNothing",
+                  "<p>a<span style=display:none>hid <b>x</b><img src=p.png><a href=h>h</a></span>z",
+                  "p\n"
+                  "  text \"az \"\n"},
+        TTreeCase{"HiddenSpanLeftOpenEndsWithItsBlock",
+                  "<div>a<span style=display:none>hid</div><p>after",
+                  "div\n"
+                  "  text \"a \"\n"
+                  "p\n"
+                  "  text \"after \"\n"},
+        TTreeCase{"HiddenDivSkipsNestedBlocksAndTables",
+                  "<div style=display:none><div>x</div><table><tr><td>y</td></tr></table></div>after",
+                  "text \"after \"\n"},
+        TTreeCase{"DivMadeInlineOpensNoBlock", "<style>div{display:inline}</style>a <div>b</div> c",
+                  "text \"a b c \"\n"}),
+    TreeCaseName);
+
+TEST(Display, SpanBlockStartsOnItsOwnLine)
+{
+    TBuiltPage page("<style>.b{display:block}</style><p>before <span class=b>block</span> after</p>");
+    page.LayOutAndPaint(600);
+    const TSection& before = page.Text(u"before");
+    const TSection& block = page.Text(u"block");
+    const TSection& after = page.Text(u"after");
+    EXPECT_GE(block.BoxTop, before.BoxBottom);
+    EXPECT_GE(after.BoxTop, block.BoxBottom);
+    EXPECT_EQ(page.FirstLineX(block), page.FirstLineX(before)) << "at the left edge, not after 'before'";
+}
+
+TEST(Display, DivMadeInlineJoinsItsLine)
+{
+    TBuiltPage page("<style>div{display:inline;color:red}</style>before <div>inline</div> after");
+    page.LayOutAndPaint(600);
+    const TSection& line = page.Text(u"before inline after");
+    EXPECT_EQ(line.Lines.size(), 1u);
+    EXPECT_GE(line.Fonts.Count(), 3) << "its own colour in a run of its own";
+}
+
+TEST(Display, HiddenContentIsNeitherFoundNorPointedAt)
+{
+    for (const char* html : {"<p>shown <span style=display:none><a href=x.htm>secret</a></span></p>",
+                             "<p>shown</p><div style=display:none><a href=x.htm>secret</a></div>",
+                             "<style>a{display:none}</style><p>shown <a href=x.htm>secret</a></p>"}) {
+        TBuiltPage page(html);
+        page.LayOutAndPaint(600);
+        EXPECT_EQ(page.Doc.SearchForward(0, u"secret", false), -1) << html;
+        platform::Canvas canvas;
+        std::unique_ptr<TUrlTarget> target;
+        TFormControlObj* control = nullptr;
+        u16 title;
+        for (int y = 0; y < 80; y += 4)
+            for (int x = 0; x < 300; x += 4)
+                EXPECT_EQ(page.Doc.HitLink(canvas, x, y, target, control, title) & hkLink, 0u) << html;
+    }
+}
+
+TEST(Display, LinkMadeBlockIsStillALink)
+{
+    TBuiltPage page("<style>a{display:block}</style><a href=one.htm>one</a>");
+    page.LayOutAndPaint(600);
+    const TSection& one = page.Text(u"one");
+    platform::Canvas canvas;
+    std::unique_ptr<TUrlTarget> target;
+    TFormControlObj* control = nullptr;
+    u16 title;
+    const int y = one.BoxTop + one.Lines.front().LineHeight / 2;
+    ASSERT_NE(page.Doc.HitLink(canvas, page.FirstLineX(one) + 3, y, target, control, title) & hkLink, 0u);
+    EXPECT_EQ(ToUtf8(target->Url), "one.htm");
+}
+
+} // namespace
+} // namespace lantern::testbuilder
