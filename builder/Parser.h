@@ -104,9 +104,9 @@ private:
     void ParseDivision(THtmlSymbol symbol, const TSymbolSet& terminators);
     // An element's content up to its end tag, as a block of its own or (makeBlock false) flowing in its parent's.
     void ReadElementContent(THtmlSymbol symbol, const TSymbolSet& terminators, bool makeBlock);
-    // For an element whose set was just pushed: whether its display made it something other than its tag's own
-    // kind, which was then read whole.
-    bool ReadAsBox(THtmlSymbol symbol, DisplayCode display);
+    // For an inline element whose set was just pushed: whether its style made it something other than its tag's
+    // own kind (hidden, a block, a float, placed absolutely), which was then read whole.
+    bool ReadAsBox(THtmlSymbol symbol, const TProperties& pushed);
     void SkipHiddenElement(THtmlSymbol symbol);
 
     // --- ParserInline.cpp

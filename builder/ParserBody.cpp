@@ -635,18 +635,25 @@ void THtmlParser::ReadElementContent(THtmlSymbol symbol, const TSymbolSet& termi
 // ---------------------------------------------------------------------------------------------------------------
 // What an element's display asks of the builder beyond its tag's own kind of box
 
-bool THtmlParser::ReadAsBox(THtmlSymbol symbol, DisplayCode display)
+bool THtmlParser::ReadAsBox(THtmlSymbol symbol, const TProperties& pushed)
 {
-    switch (display) {
-    case DisplayCode::None: SkipHiddenElement(symbol); return true;
-    case DisplayCode::Block:
-    case DisplayCode::ListItem:
-        // The block goes between what came before the element on its line and what follows it.
-        CloseSection();
-        ReadElementContent(symbol, BlockEnds | CellTerminators, true);
+    const DisplayCode display = pushed.DisplayOf();
+    if (display == DisplayCode::None) {
+        SkipHiddenElement(symbol);
         return true;
-    default: return false;
     }
+    // A float and an absolutely placed box are blocks whatever their display, as an empty floated span sized by
+    // its width and height is.
+    AlignmentCode side = AlignmentCode::None;
+    const Positioning position = pushed.PositioningOf();
+    const bool blockified = (pushed.FloatSideOf(side) && side != AlignmentCode::None) ||
+                            position == Positioning::Absolute || position == Positioning::Fixed;
+    if (!blockified && display != DisplayCode::Block && display != DisplayCode::ListItem)
+        return false;
+    // The block goes between what came before the element on its line and what follows it.
+    CloseSection();
+    ReadElementContent(symbol, BlockEnds | CellTerminators, true);
+    return true;
 }
 
 // Nothing inside a hidden element is built: no text to find, no link to point at, no picture to load. Style

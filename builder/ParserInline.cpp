@@ -22,7 +22,7 @@ void THtmlParser::ParseInline()
             EnsureSection();
         const TAttributeList& attributes = Attributes();
         TProperties& pushed = Push(SymbolName(sy), &attributes);
-        if (ReadAsBox(sy, pushed.DisplayOf()))
+        if (ReadAsBox(sy, pushed))
             return;
         StartInlineBox(pushed);
         ChangeFont();
@@ -186,7 +186,7 @@ bool THtmlParser::StartLink(bool preformatted)
             FLinkTarget.Clear();
             FLinkOpen = false;
         }
-        if (ReadAsBox(symA, display))
+        if (ReadAsBox(symA, pushed))
             return true;
     }
     StartInlineBox(pushed);

@@ -9,6 +9,27 @@
 namespace lantern::testbuilder {
 namespace {
 
+// The first block in document order made for the element with this tag.
+const TBlock* FindBlock(const TSectionBaseList& cell, u16v tag)
+{
+    for (int i = 0; i < cell.Count(); ++i)
+        if (const auto* block = dynamic_cast<const TBlock*>(&cell[i])) {
+            if (block->Content.OpeningTag == tag)
+                return block;
+            if (const TBlock* found = FindBlock(block->Content, tag))
+                return found;
+        }
+    return nullptr;
+}
+
+Rect BorderBoxOf(const TBuiltPage& page, u16v tag)
+{
+    const TBlock* block = FindBlock(page.Doc, tag);
+    if (!block)
+        throw std::runtime_error("no block for " + ToUtf8(tag));
+    return block->BorderBoxAt(block->LayoutX());
+}
+
 class DisplayTree : public ::testing::TestWithParam<TTreeCase> {};
 
 TEST_P(DisplayTree, BuildsTheBoxTheStyleAsksFor)
@@ -100,6 +121,37 @@ TEST(Display, LinkMadeBlockIsStillALink)
     const int y = one.BoxTop + one.Lines.front().LineHeight / 2;
     ASSERT_NE(page.Doc.HitLink(canvas, page.FirstLineX(one) + 3, y, target, control, title) & hkLink, 0u);
     EXPECT_EQ(ToUtf8(target->Url), "one.htm");
+}
+
+} // namespace
+} // namespace lantern::testbuilder
+
+namespace lantern::testbuilder {
+namespace {
+
+TEST(Float, EmptySpanWithASizeFloatsBesideTheText)
+{
+    TBuiltPage page("<style>.f{float:right;width:50px;height:40px}</style>"
+                    "<p><span class=f></span>words beside the float</p><p>next</p>");
+    page.LayOutAndPaint(600);
+    const Rect box = BorderBoxOf(page, u"span");
+    const TSection& words = page.Text(u"words");
+    EXPECT_EQ(box.right, 590) << "at the body's right margin";
+    EXPECT_EQ(box.Width(), 50);
+    EXPECT_EQ(box.Height(), 40);
+    EXPECT_EQ(words.Lines.front().Top, box.top) << "the text runs beside it, not below";
+    EXPECT_EQ(page.FirstLineX(words), 10);
+}
+
+TEST(Float, InlineLinkFloatsLeftAndTheTextWrapsAroundIt)
+{
+    TBuiltPage page("<style>a{float:left;width:100px;height:30px}</style>"
+                    "<p><a href=x.htm>menu</a>text beside</p>");
+    page.LayOutAndPaint(600);
+    const Rect box = BorderBoxOf(page, u"a");
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.right, 110);
+    EXPECT_GE(page.FirstLineX(page.Text(u"text beside")), 110);
 }
 
 } // namespace
