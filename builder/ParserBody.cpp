@@ -188,6 +188,9 @@ TProperties& THtmlParser::PushInline(u16v tag, const TAttributeList* attributes,
 
 void THtmlParser::StartInlineBox(TProperties& pushed)
 {
+    // An inline-block is one box on its line, never split: what it holds keeps to one line.
+    if (pushed.Props[piWhiteSpace].IsEmpty() && pushed.DisplayOf() == DisplayCode::InlineBlock)
+        pushed.Props[piWhiteSpace] = PropValue(u"nowrap");
     pushed.TakeInlineBackground();
     if (pushed.HasAnyBorderStyle())
         OpenInlineBorder(Doc, Doc.PropStack.SourcePos, pushed);
@@ -589,12 +592,8 @@ void THtmlParser::ParseDivision(THtmlSymbol symbol, const TSymbolSet& terminator
 {
     const TAttributeList& attributes = Attributes();
     TProperties& pushed = Push(SymbolName(symbol), &attributes);
-    const DisplayCode display = pushed.DisplayOf();
-    if (display == DisplayCode::None) {
-        SkipHiddenElement(symbol);
-        return;
-    }
-    if (display == DisplayCode::Inline) {
+    // A hidden division is still built, as a block that takes no room: the viewer can show it again by its id.
+    if (pushed.DisplayOf() == DisplayCode::Inline) {
         // Its text joins the line it stands in, in its own font.
         StartInlineBox(pushed);
         ChangeFont();

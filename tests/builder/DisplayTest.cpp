@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "  text \"a \"\n"
                   "p\n"
                   "  text \"after \"\n"},
-        TTreeCase{"HiddenDivSkipsNestedBlocksAndTables",
-                  "<div style=display:none><div>x</div><table><tr><td>y</td></tr></table></div>after",
+        TTreeCase{"HiddenSpanSkipsNestedBlocksAndTables",
+                  "<span style=display:none><div>x</div><table><tr><td>y</td></tr></table></span>after",
                   "text \"after \"\n"},
         TTreeCase{"DivMadeInlineOpensNoBlock", "<style>div{display:inline}</style>a <div>b</div> c",
                   "text \"a b c \"\n"}),
@@ -152,6 +152,59 @@ TEST(Float, InlineLinkFloatsLeftAndTheTextWrapsAroundIt)
     EXPECT_EQ(box.left, 10);
     EXPECT_EQ(box.right, 110);
     EXPECT_GE(page.FirstLineX(page.Text(u"text beside")), 110);
+}
+
+} // namespace
+} // namespace lantern::testbuilder
+
+namespace lantern::testbuilder {
+namespace {
+
+// The line of a laid-out section that holds its character at `pos`.
+int LineOf(const TSection& s, std::size_t pos)
+{
+    for (std::size_t i = 0; i < s.Lines.size(); ++i)
+        if (int(pos) >= s.Lines[i].LineStart && int(pos) < s.Lines[i].LineStart + s.Lines[i].LineChars)
+            return int(i);
+    return -1;
+}
+
+struct TWrapCase {
+    const char* Name;
+    const char* Style; // of the span around "cc dd ee"
+    bool KeptWhole;
+};
+
+class KeepsLinesWhole : public ::testing::TestWithParam<TWrapCase> {};
+
+TEST_P(KeepsLinesWhole, AtANarrowWidth)
+{
+    TBuiltPage page(std::string("<p>aaaa bbbb <span style=\"") + GetParam().Style +
+                    "\">cc dd ee</span> ff gg hh</p>");
+    page.LayOutAndPaint(110);
+    const TSection& s = page.Text(u"aaaa");
+    const int first = LineOf(s, s.Text.find(u"cc")), last = LineOf(s, s.Text.find(u"ee"));
+    if (GetParam().KeptWhole) {
+        EXPECT_EQ(first, last) << "the span is never split";
+        EXPECT_GT(LineOf(s, s.Text.find(u"hh")), last) << "the text after it still wraps";
+    } else {
+        EXPECT_LT(first, last);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, KeepsLinesWhole,
+                         ::testing::Values(TWrapCase{"Normal", "white-space:normal", false},
+                                           TWrapCase{"Nowrap", "white-space:nowrap", true},
+                                           TWrapCase{"Pre", "white-space:pre", true},
+                                           TWrapCase{"InlineBlock", "display:inline-block;border:1px solid", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Display, InlineBlockSitsOnTheBaselineOfItsLine)
+{
+    TBuiltPage page("<p>before <span style=\"display:inline-block;background:yellow\">badge</span> after</p>");
+    page.LayOutAndPaint(600);
+    const TSection& s = page.Text(u"before");
+    EXPECT_EQ(s.Lines.size(), 1u) << "it joins the line instead of opening a block";
 }
 
 } // namespace
