@@ -350,7 +350,10 @@ int TBlock::AutomaticWidth(int availableWidth, int minWidth, int maxWidth) const
 {
     const int room = availableWidth - HorizontalPaddingAndBorder() - Margin(piMarginLeft) - Margin(piMarginRight);
     int width;
-    if (IsAbsolute())
+    const int right = Margin(piRight);
+    if (IsAbsolute() && Margin(piLeft) != AutoLength && right != AutoLength)
+        width = std::max(0, room - PosLeft - right); // stretched between its left and right offsets
+    else if (IsAbsolute())
         width = std::max(minWidth, room - PosLeft);
     else if (Floats())
         width = std::max(minWidth, std::min(maxWidth, room));
@@ -443,7 +446,7 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     const int leftEdge = contentIndents->AddLeftEdge(contentLeft, top);
     const int rightEdge = contentIndents->AddRightEdge(contentLeft + ContentWidth, top);
     // 8.
-    const int height = Margin(piHeight);
+    const int height = IsAbsolute() ? StretchedHeight(availableHeight) : Margin(piHeight);
     const int heightBase = height >= 1 ? height : availableHeight != 0 ? availableHeight : blockHeight;
     // 9.
     int contentXRef = xRef, contentYRef = yRef;
@@ -489,6 +492,20 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     BuildPaintOrder();
     PaintList.Measure();
     return result;
+}
+
+// An absolutely placed block with both a top and a bottom offset and no height of its own reaches from one to the
+// other inside the height its container gives (its content height; none when that is automatic).
+int TBlock::StretchedHeight(int containerHeight) const
+{
+    const int height = Margin(piHeight);
+    const int top = Margin(piTop), bottom = Margin(piBottom);
+    if (height >= 1 || containerHeight <= 0 || top == AutoLength || bottom == AutoLength)
+        return height;
+    int sides = 0;
+    for (int side : {piMarginTop, piMarginBottom, piPaddingTop, piPaddingBottom, piBorderTopWidth, piBorderBottomWidth})
+        sides += std::max(0, Margin(side));
+    return std::max(0, containerHeight - top - bottom - sides);
 }
 
 // A float goes where the manager finds room for its full width; its content moves with it.

@@ -209,3 +209,32 @@ TEST(Display, InlineBlockSitsOnTheBaselineOfItsLine)
 
 } // namespace
 } // namespace lantern::testbuilder
+
+namespace lantern::testbuilder {
+namespace {
+
+TEST(AbsoluteBox, StretchesBetweenItsOffsets)
+{
+    TBuiltPage page("<div style=\"position:relative;height:300px\">"
+                    "<span style=\"position:absolute;top:10px;bottom:10px;left:20px;right:30px\">x</span></div>");
+    page.LayOutAndPaint(600);
+    const Rect parent = BorderBoxOf(page, u"div");
+    const Rect box = BorderBoxOf(page, u"span");
+    EXPECT_EQ(box.Height(), 280);
+    EXPECT_EQ(box.top, parent.top + 10);
+    EXPECT_EQ(box.left, parent.left + 20);
+    EXPECT_EQ(box.right, parent.right - 30);
+}
+
+TEST(AbsoluteBox, OwnHeightAndOneOffsetKeepTheirSize)
+{
+    TBuiltPage page("<div style=\"position:relative;height:300px\">"
+                    "<span style=\"position:absolute;top:10px;height:50px;left:20px;width:40px\">x</span></div>");
+    page.LayOutAndPaint(600);
+    const Rect box = BorderBoxOf(page, u"span");
+    EXPECT_EQ(box.Height(), 50);
+    EXPECT_EQ(box.Width(), 40);
+}
+
+} // namespace
+} // namespace lantern::testbuilder
