@@ -162,7 +162,8 @@ void TViewForm::ExportAsHTMLFilesMenuItemClick()
     if (!QFileInfo(start).isDir())
         start.clear();
     const QString dir = FDialogs->ChooseFolder(ExportCaption, start);
-    if (dir.isEmpty())
+    // Every file is copied: those still being unpacked are waited for.
+    if (dir.isEmpty() || !WaitForHelpFile())
         return;
     if (!QFileInfo(dir).isDir()) {
         FMessages->Error(QStringLiteral("The directory \"") + dir + QStringLiteral("\" do not exists."));

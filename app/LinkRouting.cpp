@@ -186,8 +186,11 @@ void TViewForm::ViewerHotSpotClick(THtmlViewer& Sender, const u16& SRC, bool& Ha
         Handled = true;
         break;
     case TLinkAction::OpenPage: {
-        const std::optional<u16> located = platform::LocateFile(route.Target.toStdU16String());
         Handled = true;
+        // A page the second run has still to write is waited for; a failed run closes the document instead.
+        if (!WaitForFile(route.Target))
+            break;
+        const std::optional<u16> located = platform::LocateFile(route.Target.toStdU16String());
         // A missing page is named as the help file names it, never by where it was unpacked.
         if (!located)
             throw EhtLoadError::CantLocate(NameInHelpFile(route.Target, TempFolder).toStdU16String());

@@ -107,13 +107,14 @@ void TNavigation::BuildHitKeys()
 
 void TNavigation::DocumentOpened()
 {
-    FHelp = std::make_unique<THelpFile>(THelpFile::Load(FForm.TempFolder, FForm.DocumentPath));
+    // The contents and index lead to the pages still being unpacked as to those already there.
+    FHelp = std::make_unique<THelpFile>(THelpFile::Load(FForm.TempFolder, FForm.DocumentPath, FForm.FilesToCome()));
     FOpen = true;
     FHomeFile = FForm.Viewer->CurrentPath();
     FHomeAnchor = FForm.Viewer->CurrentAnchor();
     Pane->SetHelpFile(FHelp.get());
-    Pane->SearchTab->Start(std::make_unique<TSearchSession>(SearchSourceOf(*FHelp, FForm.TempFolder, FForm.DocumentPath),
-                                                            TSearchSession::TOptions{}));
+    if (FForm.HelpFileUnpacked())
+        HelpFileUnpacked();
     const bool show = HasSomethingToShow(*FHelp) && FPaneWanted;
     Pane->setVisible(show);
     PaneAction->setChecked(show);
@@ -121,6 +122,14 @@ void TNavigation::DocumentOpened()
     // The start pages shown on the way to the one that stays are no steps to go back to.
     FForm.Viewer->RestartHistory();
     UpdateActions();
+}
+
+// The index reads every page, so it is built once all are there.
+void TNavigation::HelpFileUnpacked()
+{
+    if (FOpen && FHelp)
+        Pane->SearchTab->Start(std::make_unique<TSearchSession>(SearchSourceOf(*FHelp, FForm.TempFolder, FForm.DocumentPath),
+                                                                TSearchSession::TOptions{}));
 }
 
 void TNavigation::DocumentClosed()
@@ -217,7 +226,8 @@ void TNavigation::ShowTopicEntry(int Entry)
 void TNavigation::OpenTopic(const std::optional<TTopicLocation>& Target, const u16& Local)
 {
     if (Target) {
-        FForm.Viewer->ShowPlace(Target->File, Target->Anchor);
+        if (FForm.WaitForFile(QString::fromStdU16String(Target->File)))
+            FForm.Viewer->ShowPlace(Target->File, Target->Anchor);
         return;
     }
     // The window's own rule says which addresses leave for the desktop.

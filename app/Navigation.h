@@ -34,6 +34,8 @@ public:
     // After the start page is on show: reads the help file, fills and shows the pane, and begins the history at
     // the page on show.
     void DocumentOpened();
+    // Once the whole help file is unpacked (at once, or by the second run): the search index is built.
+    void HelpFileUnpacked();
     // At every close: the pane empties and hides, the history is emptied.
     void DocumentClosed();
 

@@ -1,8 +1,10 @@
 #include "app/ViewForm.h"
 
+#include "app/BackgroundExtraction.h"
 #include "app/CommandLine.h"
 #include "app/Guard.h"
 #include "app/Navigation.h"
+#include "app/StartPageFiles.h"
 #include "helpfile/StartPage.h"
 #include "layout/ImageObj.h"
 #include "markup/CodePages.h"
@@ -121,6 +123,10 @@ TViewForm::TViewForm(TViewFormEnvironment Environment, const QStringList& Argume
     if (!FDialogs)
         FDialogs = std::make_unique<TStandardDialogs>(this);
     PictureOfObject = [](const TImageObj& Object) { return Object.PictureBitmap(); };
+    FRest = new TBackgroundExtraction(this);
+    connect(FRest, &TBackgroundExtraction::Progress, this, [this](int Percent) { RestProgress(Percent); });
+    connect(FRest, &TBackgroundExtraction::Finished, this,
+            [this](TExtractResult Result) { guarded(*FMessages, [&] { RestFinished(Result); }); });
     setWindowTitle(QStringLiteral("Lantern汉化版"));
     setFont(TahomaFont());
 
@@ -342,12 +348,14 @@ void TViewForm::OpenDocument(const QString& Path)
         return;
     }
     // A file the extractor cannot read as a help file leaves the document being read as it was.
-    if (const TExtractResult listed = TExtractor::List(FProgram, Path); listed != TExtractResult::Extracted) {
+    QStringList files;
+    if (const TExtractResult listed = TExtractor::List(FProgram, Path, &files); listed != TExtractResult::Extracted) {
         FMessages->Error(listed == TExtractResult::NotStarted ? NotStartedMessage : CannotOpenMessage(Path));
         return;
     }
     CloseDocument();
     DocumentPath = Path;
+    FListing = TListedFiles(std::move(files));
     // A fresh folder under a name nobody holds; an existing entry of that name is never reused or deleted.
     TempFolder = MakeTempName(FTempBase.isEmpty() ? TempFilesFolder() : FTempBase, QStringLiteral("temp"), FTempNumbers);
     setWindowTitle(Title() + QStringLiteral(" - ") + DocumentPath);
@@ -378,7 +386,9 @@ bool TViewForm::ExtractDocument()
 {
     ShowMessagePanel(QStringLiteral("Opening file ..."));
     ProcessPendingMessages();
-    const TExtractResult result = TExtractor::Run(FProgram, TempFolder, DocumentPath);
+    // Without a listing nothing can be chosen: everything comes in one run.
+    const TExtractResult result =
+        FListing.Empty() ? TExtractor::Run(FProgram, TempFolder, DocumentPath) : ExtractFirstPages();
     ProcessPendingMessages();
     switch (result) {
     case TExtractResult::Extracted:
@@ -396,6 +406,79 @@ bool TViewForm::ExtractDocument()
     return false;
 }
 
+TExtractResult TViewForm::ExtractFirstPages()
+{
+    TExtractResult failure = TExtractResult::Failed;
+    const auto unpack = [&](const QStringList& Names) {
+        const TExtractResult result = TExtractor::RunFor(FProgram, TempFolder, DocumentPath, Names);
+        failure = result == TExtractResult::NotStarted ? result : failure;
+        return result == TExtractResult::Extracted;
+    };
+    // The page the help file was left at last time may be the one shown at once.
+    QStringList extra;
+    if (const std::optional<TPlace> place = FSettings->PlaceIn(DocumentPath))
+        extra += place->Page;
+    const std::optional<QSet<QString>> first = UnpackFirstPages(FListing, TempFolder, extra, unpack);
+    if (!first)
+        return failure;
+    FFirstFiles = *first;
+    const int rest = int(FListing.Names().size() - FFirstFiles.size());
+    if (!FRest->Start(FProgram, TExtractor::RestArguments(TempFolder, DocumentPath), rest))
+        return TExtractResult::NotStarted;
+    return TExtractResult::Extracted;
+}
+
+bool TViewForm::HelpFileUnpacked() const
+{
+    return !FRest->Running();
+}
+
+bool TViewForm::WaitForHelpFile()
+{
+    if (FRest->Running()) {
+        ShowBusyCursor();
+        const bool ended = FRest->Wait();
+        ShowDefaultCursor();
+        // A stop request ended the run: the window is closing, and half a help file goes with its folder now.
+        if (!ended)
+            CloseDocument();
+    }
+    return !TempFolder.isEmpty();
+}
+
+bool TViewForm::WaitForFile(const QString& File)
+{
+    if (!FRest->Running())
+        return !TempFolder.isEmpty();
+    if (File.startsWith(TempFolder) && FFirstFiles.contains(File.mid(TempFolder.size())))
+        return true;
+    return WaitForHelpFile();
+}
+
+const TListedFiles* TViewForm::FilesToCome() const
+{
+    return FRest->Running() ? &FListing : nullptr;
+}
+
+void TViewForm::RestProgress(int Percent)
+{
+    ProgressBar->setValue(Percent);
+    ProgressBar->show();
+}
+
+void TViewForm::RestFinished(TExtractResult Result)
+{
+    ProgressBar->hide();
+    if (Result == TExtractResult::Extracted) {
+        Navigation->HelpFileUnpacked();
+        return;
+    }
+    // Half an unpacked help file is no document, however much of it is on show.
+    const QString path = DocumentPath;
+    CloseDocument();
+    FMessages->Error(CannotOpenMessage(path));
+}
+
 void TViewForm::ReadHelpSystemFile()
 {
     FHelpSystem = lantern::ReadHelpSystemFile(TempFolder);
@@ -407,7 +490,13 @@ bool TViewForm::ShowStartPage()
 {
     try {
         // Every start page present is shown in turn; the last one stays on screen.
-        const std::vector<TStartPage> pages = StartPagesOf(TempFolder, FHelpSystem);
+        std::vector<TStartPage> pages = StartPagesOf(TempFolder, FHelpSystem);
+        // A default topic the first run did not find, or the generated index of every page, waits for the rest.
+        if (pages.empty() && !HelpFileUnpacked()) {
+            if (!WaitForHelpFile())
+                return false;
+            pages = StartPagesOf(TempFolder, FHelpSystem);
+        }
         for (const TStartPage& page : pages) {
             Viewer->ShowFile(ToU16(page.File), DocType::dtHtml);
             SubFolder = page.SubFolder;
@@ -438,6 +527,10 @@ void TViewForm::CloseDocument()
             Form->FHelpSystem = {};
             Form->PickedImage.reset();
             Form->Navigation->DocumentClosed();
+            // The second run ends before the folder it writes into goes.
+            Form->FRest->Stop();
+            Form->FListing = {};
+            Form->FFirstFiles.clear();
             if (!Form->TempFolder.isEmpty()) {
                 DeleteFolderTree(Form->TempFolder);
                 Form->TempFolder.clear();

@@ -9,6 +9,7 @@
 #include "app/Dialogs.h"
 #include "app/Extractor.h"
 #include "helpfile/HelpSystemFile.h"
+#include "helpfile/ListedFiles.h"
 #include "app/Messages.h"
 #include "app/PictureSaving.h"
 #include "app/Settings.h"
@@ -18,6 +19,8 @@
 #include "viewer/HtmlViewer.h"
 
 #include <QMainWindow>
+
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -31,6 +34,7 @@ class QProgressBar;
 
 namespace lantern {
 
+class TBackgroundExtraction;
 class TFindDialog;
 class TNavigation;
 
@@ -77,6 +81,17 @@ public:
     // The extractor program when it is installed and intact; empty otherwise.
     QString CheckInstallation() const;
     bool ExtractDocument();
+    // The help file is unpacked in two runs: what its first page needs, then the rest behind it while the window
+    // goes on. True when the rest is there (or was never split off); false while the second run is going.
+    bool HelpFileUnpacked() const;
+    // Waits for the second run, when it is going; true when the whole help file is then there and still open
+    // (a second run that fails closes the document, as a failed extraction does).
+    bool WaitForHelpFile();
+    // True when File (a path inside TempFolder) can be read whole now, after waiting for the second run when
+    // File is not among what the first run unpacked.
+    bool WaitForFile(const QString& File);
+    // The files still being unpacked, for finding pages by name before they are written; null when none are.
+    const TListedFiles* FilesToCome() const;
     // The help file's own description of itself; its language sets the viewer's CharSet for the session.
     void ReadHelpSystemFile();
     bool ShowStartPage();
@@ -212,7 +227,14 @@ private:
     void RememberPlace();
     void ReturnToPlace();
 
+    TExtractResult ExtractFirstPages();
+    void RestProgress(int Percent);
+    void RestFinished(TExtractResult Result);
+
     TExtractor FExtractor;
+    TListedFiles FListing;              // of the document being opened or open; empty: unpacked in one run
+    QSet<QString> FFirstFiles;          // what the first run unpacked, as listed
+    TBackgroundExtraction* FRest = nullptr; // the second run
     QString FTempBase;
     THelpSystemFile FHelpSystem; // of the open document
     TTempNumberSource FTempNumbers;

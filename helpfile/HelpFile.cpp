@@ -87,11 +87,12 @@ TSitemapLanguage SitemapLanguageOf(const THelpSystemFile& System)
     return language;
 }
 
-THelpFile THelpFile::Load(const QString& Folder, const QString& DocumentPath)
+THelpFile THelpFile::Load(const QString& Folder, const QString& DocumentPath, const TListedFiles* Expected)
 {
     THelpFile help;
     help.System = ReadHelpSystemFile(Folder);
     TTopicResolver resolver(Folder.toStdU16String(), QFileInfo(DocumentPath).fileName().toStdU16String());
+    resolver.ExpectFiles(Expected);
     help.Files = FindSitemapFiles(Folder, help.System, resolver);
     const TSitemapLanguage language = SitemapLanguageOf(help.System);
     const auto read = [&](const u16& File, int& CodePage) {
@@ -106,7 +107,7 @@ THelpFile THelpFile::Load(const QString& Folder, const QString& DocumentPath)
     help.Index = TKeywordIndex::FromSitemap(read(help.Files.Index, help.IndexCodePage), resolver);
     if (help.Contents.Empty()) {
         std::vector<u16> pages;
-        for (const QString& name : IndexPageNames(Folder))
+        for (const QString& name : Expected ? IndexPageNames(Expected->Names()) : IndexPageNames(Folder))
             pages.push_back(name.toStdU16String());
         help.Contents = TContents::FromPages(pages, resolver);
         help.ContentsListed = true;

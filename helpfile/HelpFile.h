@@ -25,8 +25,9 @@ TSitemapLanguage SitemapLanguageOf(const THelpSystemFile& System);
 struct THelpFile {
     // Reads Folder (which ends in '/'), the unpacked DocumentPath. What is missing or unreadable stays empty; a
     // help file whose contents file gives no entry (or that has none) gets the pages of the generated index page as
-    // its contents. Never raises.
-    static THelpFile Load(const QString& Folder, const QString& DocumentPath);
+    // its contents. Never raises. Expected, when given, lists the files still being unpacked into Folder (its
+    // sitemaps and #SYSTEM must be there already): entries lead to them as to files on disk.
+    static THelpFile Load(const QString& Folder, const QString& DocumentPath, const TListedFiles* Expected = nullptr);
 
     THelpSystemFile System;
     TSitemapFiles Files;         // full paths of the sitemaps read

@@ -99,6 +99,16 @@ QStringList IndexPageNames(const QString& Folder)
     return names;
 }
 
+QStringList IndexPageNames(const QStringList& Files)
+{
+    QStringList names;
+    for (const QString& name : Files)
+        if (!name.contains(u'/') && IsPageName(name))
+            names += name;
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
 QString BuildIndexPage(const QString& Folder)
 {
     QStringList lines = {QStringLiteral("<html>"), QStringLiteral("<body>")};

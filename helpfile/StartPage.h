@@ -52,6 +52,8 @@ std::vector<TStartPage> StartPagesOf(const QString& Folder, const THelpSystemFil
 // The names of the .htm and .html files at the top of Folder (which ends in '/'), in name order: the pages the
 // generated index links.
 QStringList IndexPageNames(const QString& Folder);
+// The same names among Files, the files of a help file as listed ('/' between folders).
+QStringList IndexPageNames(const QStringList& Files);
 
 // The page that links every one of IndexPageNames, with absolute paths inside Folder; lines end in CR LF. Names
 // are escaped so that a file name cannot add markup to the page.

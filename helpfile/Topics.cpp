@@ -63,10 +63,19 @@ std::optional<TTopicLocation> TTopicResolver::LocatePath(const u16& Path)
     if (known != FFound.end())
         return known->second;
     std::optional<TTopicLocation> location;
-    if (const std::optional<u16> file = platform::LocateFile(FFolder + Path); file && IsInside(ToQ(*file))) {
-        const u16 relative = file->substr(std::min(FFolder.size(), file->size()));
+    const auto at = [&](const u16& File) {
+        const u16 relative = File.substr(std::min(FFolder.size(), File.size()));
         const std::size_t slash = relative.rfind(u'/');
-        location = TTopicLocation{*file, {}, slash == u16::npos ? u16() : relative.substr(0, slash + 1)};
+        return TTopicLocation{File, {}, slash == u16::npos ? u16() : relative.substr(0, slash + 1)};
+    };
+    if (FExpected) {
+        // The listing names every file the folder will hold, as it will be written: while the extractor writes
+        // them, looking on disk would find some and search the whole folder for the others. What it writes stays
+        // inside the folder, so no link of the file system can lead out.
+        if (const std::optional<QString> listed = FExpected->Find(ToQ(Path)))
+            location = at(FFolder + listed->toStdU16String());
+    } else if (const std::optional<u16> file = platform::LocateFile(FFolder + Path); file && IsInside(ToQ(*file))) {
+        location = at(*file);
     }
     FFound.emplace(Path, location);
     return location;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/Str.h"
+#include "helpfile/ListedFiles.h"
 
 #include <QHash>
 #include <QString>
@@ -35,6 +36,10 @@ public:
 
     const u16& Folder() const { return FFolder; }
 
+    // The files the extractor is still writing into the folder: a page not yet on disk is found among them as it
+    // will be found once written. Files must outlive the resolver; null for none.
+    void ExpectFiles(const TListedFiles* Files) { FExpected = Files; }
+
 private:
     bool NamesAnotherHelpFile(u16v Name) const;
     std::optional<TTopicLocation> LocatePath(const u16& Path);
@@ -46,6 +51,7 @@ private:
     QString FCanonicalFolder;
     std::unordered_map<u16, std::optional<TTopicLocation>> FFound; // by path relative to the folder
     QHash<QString, bool> FFolderInside;                           // by folder of a file found
+    const TListedFiles* FExpected = nullptr;
 };
 
 } // namespace lantern

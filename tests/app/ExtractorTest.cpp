@@ -1,6 +1,7 @@
 #include "app/Extractor.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -138,4 +139,42 @@ TEST(Extractor, RealExtractorUnpacksHelpFilesAndRefusesOtherArchives)
     ASSERT_TRUE(QFileInfo::exists(zip));
     EXPECT_EQ(TExtractor::Run(SystemExtractor, out.filePath(QStringLiteral("y/")), zip), TExtractResult::Failed);
     EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("y/inside.htm"))));
+}
+
+TEST(Extractor, ListedFilesAreTheFilesAfterTheArchivesOwnBlock)
+{
+    const QByteArray listing = "7-Zip\n\nListing archive: x.chm\n--\nPath = x.chm\nType = Chm\n\n----------\n"
+                               "Path = html\nSize = 0\n\n"
+                               "Path = #SYSTEM\nSize = 4\n\n"
+                               "Path = html/a b.htm\r\nSize = 9\r\n\r\n"
+                               "Path = html-other.htm\n\n"
+                               "Path = \xe5\x85\xb3\xe4\xba\x8e.htm\n\n"
+                               "Path = deep/er/page.htm\n\nPath = deep\n\nPath = deep/er\n";
+    // The folders go, listed before or after what they hold; the help file's own name is no file of it.
+    EXPECT_EQ(ListedFiles(listing), (QStringList{"#SYSTEM", "html/a b.htm", "html-other.htm", "关于.htm", "deep/er/page.htm"}));
+    EXPECT_TRUE(ListedFiles("Path = x.chm\nType = Chm\n").isEmpty());
+}
+
+TEST(Extractor, RealExtractorListsAndUnpacksNamedFilesLiterally)
+{
+    if (!IsNativeExecutable(SystemExtractor))
+        GTEST_SKIP() << "no system extractor";
+    const QString chm = QStringLiteral(LANTERN_TEST_DATA "/app/odd-names.chm");
+    QStringList files;
+    ASSERT_EQ(TExtractor::List(SystemExtractor, chm, &files), TExtractResult::Extracted);
+    for (const char* name : {"a[1]*?.htm", "sub dir/é ü.htm", "a1x.htm", "index.htm", "#SYSTEM"})
+        EXPECT_TRUE(files.contains(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(files.contains(QStringLiteral("sub dir")));
+
+    QTemporaryDir out;
+    const QString folder = out.path() + u'/';
+    ASSERT_EQ(TExtractor::RunFor(SystemExtractor, folder, chm, {QStringLiteral("a[1]*?.htm"), QStringLiteral("sub dir/é ü.htm")}),
+              TExtractResult::Extracted);
+    QStringList unpacked;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        unpacked += QDir(folder).relativeFilePath(it.next());
+    unpacked.sort();
+    // The wildcard characters are taken literally: a1x.htm, which they would match, stays packed.
+    EXPECT_EQ(unpacked, (QStringList{"a[1]*?.htm", "sub dir/é ü.htm"}));
 }

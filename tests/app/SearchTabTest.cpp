@@ -40,6 +40,8 @@ protected:
     void Open(const QString& File)
     {
         Window->OpenDocument(File);
+        // The index is built once the second run has unpacked every page.
+        ASSERT_TRUE(Window->WaitForHelpFile());
         ASSERT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
         ASSERT_NE(Tab->Session(), nullptr);
     }

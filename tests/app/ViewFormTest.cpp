@@ -368,6 +368,7 @@ TEST_F(ViewFormTest, RealExtractorOpensTheBundledGuide)
     environment.ExtractorFolders = {environment.ExeFolder + QStringLiteral("none/"), system};
     environment.IdentityCheck = IsNativeExecutable;
     TViewForm form(std::move(environment), {SampleChm});
+    EXPECT_TRUE(form.WaitForHelpFile());
     EXPECT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
     EXPECT_TRUE(QFileInfo(form.TempFolder + QStringLiteral("topics/keys.htm")).isFile());
     EXPECT_TRUE(QFileInfo(form.TempFolder + QStringLiteral("images/lantern.png")).isFile());
@@ -454,6 +455,7 @@ TEST_F(ViewFormTest, HelpFilesOpenOnTheirDefaultTopicAndReadInTheirLanguage)
 
     // The language holds for every page of the session: a GBK page reads as GBK, a UTF-8 one as UTF-8.
     form.OpenDocument(data + QStringLiteral("chinese-gbk.chm"));
+    ASSERT_TRUE(form.WaitForHelpFile()); // the pages are shown here without the window's link routing, which waits
     for (const char* page : {"second.htm", "utf8.htm"}) {
         form.Viewer->ShowFile((form.TempFolder + QLatin1String(page)).toStdU16String(), DocType::dtHtml);
         EXPECT_EQ(ToUtf8(form.Viewer->DocumentSource()), "<p>第二页</p>") << page;

@@ -6,6 +6,7 @@
 #   chinese-gbk.chm      language 0x804; default topic 关于我们.htm written in GBK; its pages are GBK without
 #                        a charset, one of them UTF-8 without one
 #   start-name-wins.chm  index.htm and a different default topic, other.htm
+#   odd-names.chm        names with wildcard characters, spaces and accents, and one a wildcard would match
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
@@ -43,3 +44,10 @@ mkdir -p "$work/start-name-wins" && cd "$work/start-name-wins"
 printf '<p>index</p>' >index.htm
 printf '<p>other</p>' >other.htm
 project start-name-wins $'Default topic=other.htm\r\nLanguage=0x409' index.htm other.htm
+
+mkdir -p "$work/odd-names/sub dir" && cd "$work/odd-names"
+printf '<p>brackets</p>' >'a[1]*?.htm'
+printf '<p>accents</p>' >'sub dir/é ü.htm'
+printf '<p>matched by a wildcard</p>' >a1x.htm
+printf '<p>index</p>' >index.htm
+project odd-names $'Language=0x409' 'a[1]*?.htm' 'sub dir/é ü.htm' a1x.htm index.htm
