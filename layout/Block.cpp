@@ -38,6 +38,14 @@ int Collapse(int a, int b)
     return a + b;
 }
 
+// What is left of `room` between two offsets and the box's own sides. Offsets are whatever a page writes, so the
+// sum is taken wide and the result bounded far inside an int.
+int StretchedSize(int room, int start, int end, int sides)
+{
+    constexpr long long Largest = 1 << 24;
+    return int(std::clamp(static_cast<long long>(room) - start - end - sides, 0LL, Largest));
+}
+
 bool IsNone(const TSectionBase& s)
 {
     return s.DisplayKind == DisplayNoneKind;
@@ -352,7 +360,7 @@ int TBlock::AutomaticWidth(int availableWidth, int minWidth, int maxWidth) const
     int width;
     const int right = Margin(piRight);
     if (IsAbsolute() && Margin(piLeft) != AutoLength && right != AutoLength)
-        width = std::max(0, room - PosLeft - right); // stretched between its left and right offsets
+        width = StretchedSize(room, PosLeft, right, 0); // stretched between its left and right offsets
     else if (IsAbsolute())
         width = std::max(minWidth, room - PosLeft);
     else if (Floats())
@@ -505,7 +513,7 @@ int TBlock::StretchedHeight(int containerHeight) const
     int sides = 0;
     for (int side : {piMarginTop, piMarginBottom, piPaddingTop, piPaddingBottom, piBorderTopWidth, piBorderBottomWidth})
         sides += std::max(0, Margin(side));
-    return std::max(0, containerHeight - top - bottom - sides);
+    return StretchedSize(containerHeight, top, bottom, sides);
 }
 
 // A float goes where the manager finds room for its full width; its content moves with it.

@@ -226,6 +226,17 @@ TEST(AbsoluteBox, StretchesBetweenItsOffsets)
     EXPECT_EQ(box.right, parent.right - 30);
 }
 
+TEST(AbsoluteBox, OffsetsFarOutsideTheIntRangeStayBounded)
+{
+    TBuiltPage page("<div style=\"position:relative;height:100px\"><span style=\"position:absolute;left:0;"
+                    "right:-99999999999px;top:0;bottom:-99999999999px\">x</span></div>");
+    page.LayOutAndPaint(600);
+    const Rect box = BorderBoxOf(page, u"span");
+    EXPECT_GT(box.Width(), 0);
+    EXPECT_GT(box.Height(), 100);
+    EXPECT_LE(box.Height(), 1 << 24);
+}
+
 TEST(AbsoluteBox, OwnHeightAndOneOffsetKeepTheirSize)
 {
     TBuiltPage page("<div style=\"position:relative;height:300px\">"
