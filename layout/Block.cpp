@@ -38,12 +38,19 @@ int Collapse(int a, int b)
     return a + b;
 }
 
-// What is left of `room` between two offsets and the box's own sides. Offsets are whatever a page writes, so the
-// sum is taken wide and the result bounded far inside an int.
+// Sizes and offsets are whatever a page writes: sums of them are taken wide and bounded far inside an int.
+constexpr long long LargestExtent = 1 << 24;
+
+// What is left of `room` between two offsets and the box's own sides.
 int StretchedSize(int room, int start, int end, int sides)
 {
-    constexpr long long Largest = 1 << 24;
-    return int(std::clamp(static_cast<long long>(room) - start - end - sides, 0LL, Largest));
+    return int(std::clamp(static_cast<long long>(room) - start - end - sides, 0LL, LargestExtent));
+}
+
+// A block's full width, which floats are placed by.
+int BoundedSum(int content, int left, int right)
+{
+    return int(std::clamp(static_cast<long long>(content) + left + right, -LargestExtent, LargestExtent));
 }
 
 bool IsNone(const TSectionBase& s)
@@ -415,9 +422,9 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     ConvertBox(availableWidth, availableHeight, autoCount);
     ApplyBoxSizing(Box, Document->Quirks);
     PosLeft = IsAbsolute() && Margin(piLeft) != AutoLength ? Margin(piLeft) : 0;
-    ContentWidth = ResolveWidth(canvas, availableWidth, autoCount);
+    ContentWidth = int(std::min<long long>(ResolveWidth(canvas, availableWidth, autoCount), LargestExtent));
     const int leftSide = LeftSide(), rightSide = RightSide();
-    const int fullWidth = ContentWidth + leftSide + rightSide;
+    const int fullWidth = BoundedSum(ContentWidth, leftSide, rightSide);
     ContentOffset = leftSide;
     // 4.
     if (PositionKind != Positioning::Static)
@@ -519,7 +526,7 @@ int TBlock::StretchedHeight(int containerHeight) const
 // A float goes where the manager finds room for its full width; its content moves with it.
 int TBlock::PlaceFloat(int x, int top, TIndentManager& indents)
 {
-    const int fullWidth = ContentWidth + LeftSide() + RightSide();
+    const int fullWidth = BoundedSum(ContentWidth, LeftSide(), RightSide());
     const int placedX = FloatKind == AlignmentCode::Left ? indents.PlaceLeftFloat(top, fullWidth, 0, 0)
                                                           : indents.PlaceRightFloat(top, fullWidth, 0, 0);
     ContentOffset = LeftSide() + (placedX - x);

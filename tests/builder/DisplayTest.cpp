@@ -143,6 +143,16 @@ TEST(Float, EmptySpanWithASizeFloatsBesideTheText)
     EXPECT_EQ(page.FirstLineX(words), 10);
 }
 
+TEST(Float, WidthFarOutsideTheIntRangeStaysBounded)
+{
+    TBuiltPage page("<p><span style=\"float:left;width:99999999999px;height:10px\"></span>after</p>");
+    page.LayOutAndPaint(600);
+    const Rect box = BorderBoxOf(page, u"span");
+    EXPECT_GT(box.Width(), 600);
+    EXPECT_LE(box.Width(), 1 << 24);
+    EXPECT_FALSE(page.Text(u"after").Lines.empty());
+}
+
 TEST(Float, InlineLinkFloatsLeftAndTheTextWrapsAroundIt)
 {
     TBuiltPage page("<style>a{float:left;width:100px;height:30px}</style>"
