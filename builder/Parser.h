@@ -33,6 +33,7 @@
 namespace lantern {
 
 class TBlock;
+enum class DisplayCode : std::uint8_t;
 class TBuffer;
 class TCellBasic;
 class TProperties;
@@ -105,6 +106,12 @@ private:
     void ParseLegend(const TSymbolSet& terminators);
     void ParseForm(const TSymbolSet& terminators);
     void ParseDivision(THtmlSymbol symbol, const TSymbolSet& terminators);
+    // An element's content up to its end tag, as a block of its own or (makeBlock false) flowing in its parent's.
+    void ReadElementContent(THtmlSymbol symbol, const TSymbolSet& terminators, bool makeBlock);
+    // For an inline element whose set was just pushed: whether its style made it something other than its tag's
+    // own kind (hidden, a block, a float, placed absolutely), which was then read whole.
+    bool ReadAsBox(THtmlSymbol symbol, const TProperties& pushed);
+    void SkipHiddenElement(THtmlSymbol symbol);
 
     // --- ParserInline.cpp
     void ParseInline();
@@ -112,8 +119,11 @@ private:
     void ParseLineBreak();
     void AddPageBreaks(const TAttributeList& attributes);
     void ParseRule();
-    void StartLink();
+    // Whether the link's element was read whole (hidden, or made a block); not in preformatted text, which flows.
+    bool StartLink(bool preformatted);
     void CloseLink();
+    // The link's text ends here; its element stays open.
+    void EndLinkTarget();
     void CloseOpenLink();
     void ParseFontAttributes(bool basefont, bool preformatted);
     void PlaceImage();
@@ -200,6 +210,7 @@ private:
     // An inline element: its own background colour becomes its inline background, and a border opens its
     // inline border record.
     TProperties& PushInline(u16v tag, const TAttributeList* attributes, u16v pseudo = {});
+    void StartInlineBox(TProperties& pushed);
     void Pop(u16v tag);
     // The end of an inline element: a new font run only when an element was open to be closed.
     void PopInline(u16v tag);

@@ -182,10 +182,18 @@ TProperties& THtmlParser::Push(u16v tag, const TAttributeList* attributes, u16v 
 TProperties& THtmlParser::PushInline(u16v tag, const TAttributeList* attributes, u16v pseudo)
 {
     TProperties& pushed = Push(tag, attributes, pseudo);
+    StartInlineBox(pushed);
+    return pushed;
+}
+
+void THtmlParser::StartInlineBox(TProperties& pushed)
+{
+    // An inline-block is one box on its line, never split: what it holds keeps to one line.
+    if (pushed.Props[piWhiteSpace].IsEmpty() && pushed.DisplayOf() == DisplayCode::InlineBlock)
+        pushed.Props[piWhiteSpace] = PropValue(u"nowrap");
     pushed.TakeInlineBackground();
     if (pushed.HasAnyBorderStyle())
         OpenInlineBorder(Doc, Doc.PropStack.SourcePos, pushed);
-    return pushed;
 }
 
 void THtmlParser::Pop(u16v tag) { Doc.PropStack.PopElement(tag); }
@@ -582,24 +590,96 @@ void THtmlParser::ParseForm(const TSymbolSet& terminators)
 
 void THtmlParser::ParseDivision(THtmlSymbol symbol, const TSymbolSet& terminators)
 {
-    const THtmlSymbol end = EndSymbolOf(symbol);
-    const u16& tag = SymbolName(symbol);
-    CloseSection();
     const TAttributeList& attributes = Attributes();
-    TProperties& pushed = Push(tag, &attributes);
+    TProperties& pushed = Push(SymbolName(symbol), &attributes);
+    // A hidden division is still built, as a block that takes no room: the viewer can show it again by its id.
+    if (pushed.DisplayOf() == DisplayCode::Inline) {
+        // Its text joins the line it stands in, in its own font.
+        StartInlineBox(pushed);
+        ChangeFont();
+        ReadElementContent(symbol, terminators, false);
+        return;
+    }
+    CloseSection();
     ApplyAlign(attributes);
-    const bool isInline = pushed.DisplayOf() == DisplayCode::Inline;
+    ReadElementContent(symbol, terminators, true);
+}
+
+void THtmlParser::ReadElementContent(THtmlSymbol symbol, const TSymbolSet& terminators, bool makeBlock)
+{
+    const THtmlSymbol end = EndSymbolOf(symbol);
     TCellBasic* owner = FCell;
-    TBlock* block = isInline ? nullptr : &OpenBlock<TBlock>(&attributes);
-    NewSection(!isInline, nullptr);
+    TBlock* block = makeBlock ? &OpenBlock<TBlock>(&Attributes()) : nullptr;
+    if (makeBlock)
+        NewSection(true, nullptr);
+    const bool link = symbol == symA && FLinkOpen;
+    if (link)
+        FSection->SwitchFontForLink(true, Top(), FLinkTarget);
     NextSymbol();
     ParseBody(terminators | TSymbolSet{end});
-    CloseSection();
-    Pop(tag);
-    if (block) {
+    if (link)
+        EndLinkTarget();
+    if (!block) {
+        PopInline(SymbolName(symbol));
+    } else {
+        CloseSection();
+        Pop(SymbolName(symbol));
         CollapseLastBottomMargin(*block);
         FCell = owner;
     }
+    if (Sy() == end)
+        NextSymbol();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// What an element's display asks of the builder beyond its tag's own kind of box
+
+bool THtmlParser::ReadAsBox(THtmlSymbol symbol, const TProperties& pushed)
+{
+    const DisplayCode display = pushed.DisplayOf();
+    if (display == DisplayCode::None) {
+        SkipHiddenElement(symbol);
+        return true;
+    }
+    // A float and an absolutely placed box are blocks whatever their display, as an empty floated span sized by
+    // its width and height is.
+    AlignmentCode side = AlignmentCode::None;
+    const Positioning position = pushed.PositioningOf();
+    const bool blockified = (pushed.FloatSideOf(side) && side != AlignmentCode::None) ||
+                            position == Positioning::Absolute || position == Positioning::Fixed;
+    if (!blockified && display != DisplayCode::Block && display != DisplayCode::ListItem)
+        return false;
+    // The block goes between what came before the element on its line and what follows it.
+    CloseSection();
+    ReadElementContent(symbol, BlockEnds | CellTerminators, true);
+    return true;
+}
+
+// Nothing inside a hidden element is built: no text to find, no link to point at, no picture to load. Style
+// sheets inside it still count, as they do for the page.
+void THtmlParser::SkipHiddenElement(THtmlSymbol symbol)
+{
+    const THtmlSymbol end = EndSymbolOf(symbol);
+    const int depth = Doc.PropStack.Count();
+    // The end tags awaited inside, innermost last: an end tag of an element open around the hidden one ends it
+    // too, as does a new cell of the table it stands in.
+    std::vector<THtmlSymbol> open;
+    NextSymbol();
+    for (THtmlSymbol sy = Sy(); sy != symEndOfFile; sy = Sy()) {
+        if (open.empty() && (sy == end || CellTerminators.Has(sy) || BlockEnds.Has(sy)))
+            break;
+        if (const THtmlSymbol closes = EndSymbolOf(sy); sy == symbol || (closes != sy && (BlockEnds.Has(closes) || closes == symEndTable)))
+            open.push_back(closes);
+        else if (auto it = std::find(open.rbegin(), open.rend(), sy); it != open.rend())
+            open.erase(std::prev(it.base()), open.end());
+        if (sy == symStyle)
+            ParseStyleElement();
+        else if (sy == symLink)
+            ParseLink();
+        else
+            NextSymbol();
+    }
+    PopTo(depth - 1);
     if (Sy() == end)
         NextSymbol();
 }

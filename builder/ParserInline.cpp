@@ -21,7 +21,10 @@ void THtmlParser::ParseInline()
         if (SizedPhraseSymbols.Has(sy))
             EnsureSection();
         const TAttributeList& attributes = Attributes();
-        PushInline(SymbolName(sy), &attributes);
+        TProperties& pushed = Push(SymbolName(sy), &attributes);
+        if (ReadAsBox(sy, pushed))
+            return;
+        StartInlineBox(pushed);
         ChangeFont();
         NextSymbol();
         return;
@@ -50,7 +53,10 @@ void THtmlParser::ParseInline()
         NextSymbol();
         return;
     case symImg: case symPanel: ParseImage(); return;
-    case symA: StartLink(); NextSymbol(); return;
+    case symA:
+        if (!StartLink(false))
+            NextSymbol();
+        return;
     case symEndA: CloseLink(); NextSymbol(); return;
     case symText: AppendText(Token()); NextSymbol(); return;
     case symTable: ParseTable(); return;
@@ -157,7 +163,7 @@ void THtmlParser::ParseRule()
 // ---------------------------------------------------------------------------------------------------------------
 // Links and anchors
 
-void THtmlParser::StartLink()
+bool THtmlParser::StartLink(bool preformatted)
 {
     const TAttributeList& attributes = Attributes();
     const TAttribute* href = attributes.Find(symHref);
@@ -173,7 +179,17 @@ void THtmlParser::StartLink()
             FLinkTarget.TabIndex = tabIndex->IntValue;
     }
     // 2. A link's own font run starts at 4.; only an anchor without one changes the font here.
-    PushInline(u"a", &attributes, href ? u"link" : u"");
+    TProperties& pushed = Push(u"a", &attributes, href ? u"link" : u"");
+    if (!preformatted) {
+        const DisplayCode display = pushed.DisplayOf();
+        if (display == DisplayCode::None) {
+            FLinkTarget.Clear();
+            FLinkOpen = false;
+        }
+        if (ReadAsBox(symA, pushed))
+            return true;
+    }
+    StartInlineBox(pushed);
     if (!FSection)
         NewSection(FCell && FCell->Empty(), nullptr);
     else if (!href)
@@ -189,18 +205,24 @@ void THtmlParser::StartLink()
     // 4.
     if (href)
         FSection->SwitchFontForLink(true, Top(), FLinkTarget);
+    return false;
 }
 
 void THtmlParser::CloseLink()
+{
+    EndLinkTarget();
+    Pop(u"a");
+    if (FSection)
+        FSection->SwitchFontForLink(false, Top(), FLinkTarget);
+}
+
+void THtmlParser::EndLinkTarget()
 {
     if (FLinkOpen) {
         FLinkTarget.MarkEnd(Doc.LinkList, Doc.PropStack.SourcePos);
         FLinkTarget.Clear();
         FLinkOpen = false;
     }
-    Pop(u"a");
-    if (FSection)
-        FSection->SwitchFontForLink(false, Top(), FLinkTarget);
 }
 
 void THtmlParser::CloseOpenLink()

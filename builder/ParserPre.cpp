@@ -150,7 +150,7 @@ bool THtmlParser::ReadPreTag(TPreState& pre)
         return true;
     case symA:
         FlushPreLine(pre);
-        StartLink();
+        StartLink(true);
         return true;
     case symEndA:
         FlushPreLine(pre);

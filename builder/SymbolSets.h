@@ -70,6 +70,12 @@ inline constexpr TSymbolSet ListSymbols = {symOl, symUl, symDir, symMenu, symDl}
 inline constexpr TSymbolSet ListEndSymbols = {symEndOl, symEndUl, symEndDir, symEndMenu, symEndDl, symEndBlockquote};
 // The block containers a heading reads inside itself, and the ones a list or list item reads.
 inline constexpr TSymbolSet SectioningSymbols = {symDiv, symHeader, symNav, symArticle, symAside, symFooter, symHgroup};
+// The end tags of block elements: inside an element that page style made a block (or hid), they end it too.
+inline constexpr TSymbolSet BlockEnds = {
+    symEndP, symEndDiv, symEndLi, symEndDd, symEndDt, symEndOl, symEndUl, symEndDir, symEndMenu, symEndDl,
+    symEndBlockquote, symEndAddress, symEndCenter, symEndForm, symEndFieldset, symEndLegend, symEndHeader,
+    symEndNav, symEndArticle, symEndAside, symEndFooter, symEndHgroup, symEndSection, symEndH, symEndPre,
+    symEndBody, symEndHtml};
 // What ends the content of a table cell.
 inline constexpr TSymbolSet CellTerminators = {
     symEndTable, symTd, symEndTd, symTr, symEndTr, symTh, symEndTh, symCaption, symEndCaption, symCol, symColgroup,

@@ -38,6 +38,21 @@ int Collapse(int a, int b)
     return a + b;
 }
 
+// Sizes and offsets are whatever a page writes: sums of them are taken wide and bounded far inside an int.
+constexpr long long LargestExtent = 1 << 24;
+
+// What is left of `room` between two offsets and the box's own sides.
+int StretchedSize(int room, int start, int end, int sides)
+{
+    return int(std::clamp(static_cast<long long>(room) - start - end - sides, 0LL, LargestExtent));
+}
+
+// A block's full width, which floats are placed by.
+int BoundedSum(int content, int left, int right)
+{
+    return int(std::clamp(static_cast<long long>(content) + left + right, -LargestExtent, LargestExtent));
+}
+
 bool IsNone(const TSectionBase& s)
 {
     return s.DisplayKind == DisplayNoneKind;
@@ -350,7 +365,10 @@ int TBlock::AutomaticWidth(int availableWidth, int minWidth, int maxWidth) const
 {
     const int room = availableWidth - HorizontalPaddingAndBorder() - Margin(piMarginLeft) - Margin(piMarginRight);
     int width;
-    if (IsAbsolute())
+    const int right = Margin(piRight);
+    if (IsAbsolute() && Margin(piLeft) != AutoLength && right != AutoLength)
+        width = StretchedSize(room, PosLeft, right, 0); // stretched between its left and right offsets
+    else if (IsAbsolute())
         width = std::max(minWidth, room - PosLeft);
     else if (Floats())
         width = std::max(minWidth, std::min(maxWidth, room));
@@ -404,9 +422,9 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     ConvertBox(availableWidth, availableHeight, autoCount);
     ApplyBoxSizing(Box, Document->Quirks);
     PosLeft = IsAbsolute() && Margin(piLeft) != AutoLength ? Margin(piLeft) : 0;
-    ContentWidth = ResolveWidth(canvas, availableWidth, autoCount);
+    ContentWidth = int(std::min<long long>(ResolveWidth(canvas, availableWidth, autoCount), LargestExtent));
     const int leftSide = LeftSide(), rightSide = RightSide();
-    const int fullWidth = ContentWidth + leftSide + rightSide;
+    const int fullWidth = BoundedSum(ContentWidth, leftSide, rightSide);
     ContentOffset = leftSide;
     // 4.
     if (PositionKind != Positioning::Static)
@@ -443,7 +461,7 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     const int leftEdge = contentIndents->AddLeftEdge(contentLeft, top);
     const int rightEdge = contentIndents->AddRightEdge(contentLeft + ContentWidth, top);
     // 8.
-    const int height = Margin(piHeight);
+    const int height = IsAbsolute() ? StretchedHeight(availableHeight) : Margin(piHeight);
     const int heightBase = height >= 1 ? height : availableHeight != 0 ? availableHeight : blockHeight;
     // 9.
     int contentXRef = xRef, contentYRef = yRef;
@@ -491,10 +509,24 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     return result;
 }
 
+// An absolutely placed block with both a top and a bottom offset and no height of its own reaches from one to the
+// other inside the height its container gives (its content height; none when that is automatic).
+int TBlock::StretchedHeight(int containerHeight) const
+{
+    const int height = Margin(piHeight);
+    const int top = Margin(piTop), bottom = Margin(piBottom);
+    if (height >= 1 || containerHeight <= 0 || top == AutoLength || bottom == AutoLength)
+        return height;
+    int sides = 0;
+    for (int side : {piMarginTop, piMarginBottom, piPaddingTop, piPaddingBottom, piBorderTopWidth, piBorderBottomWidth})
+        sides += std::max(0, Margin(side));
+    return StretchedSize(containerHeight, top, bottom, sides);
+}
+
 // A float goes where the manager finds room for its full width; its content moves with it.
 int TBlock::PlaceFloat(int x, int top, TIndentManager& indents)
 {
-    const int fullWidth = ContentWidth + LeftSide() + RightSide();
+    const int fullWidth = BoundedSum(ContentWidth, LeftSide(), RightSide());
     const int placedX = FloatKind == AlignmentCode::Left ? indents.PlaceLeftFloat(top, fullWidth, 0, 0)
                                                           : indents.PlaceRightFloat(top, fullWidth, 0, 0);
     ContentOffset = LeftSide() + (placedX - x);

@@ -197,6 +197,7 @@ private:
     int AutomaticWidth(int availableWidth, int minWidth, int maxWidth) const;
     void ResolveOffsets(int availableWidth, int autoCount);
     int PlaceFloat(int x, int top, TIndentManager& indents);
+    int StretchedHeight(int containerHeight) const;
     void LayOutBackground();
     // When printing: whether a page break keeps the block off the page being printed.
     bool KeptForNextPage(const Rect& clip);

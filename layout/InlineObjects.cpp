@@ -69,6 +69,7 @@ void TFloatingObj::SetFromProperties(const TProperties& properties)
     };
     size(piWidth, SpecWidth, PercentWidth);
     size(piHeight, SpecHeight, PercentHeight);
+    size(piMaxWidth, SpecMaxWidth, PercentMaxWidth);
     // 5.
     ApplyStyleAlignment(properties, true);
     // 6.
@@ -81,10 +82,19 @@ void TFloatingObj::SetFromProperties(const TProperties& properties)
 void TFloatingObj::ComputeSize(int naturalWidth, int naturalHeight, int availableWidth, int availableHeight,
                                bool settleScaled, bool settleNatural, int& width, int& height)
 {
-    if (SizeSettled && !PercentWidth && !PercentHeight)
+    if (SizeSettled && !PercentWidth && !PercentHeight && !PercentMaxWidth)
         return;
     ComputeUnclampedSize(naturalWidth, naturalHeight, availableWidth, availableHeight, settleScaled, settleNatural,
                          width, height);
+    // max-width narrows the picture and keeps its proportions unless its height was given.
+    if (SpecMaxWidth > 0) {
+        const int limit = PercentMaxWidth ? Scaled(availableWidth - 2 * BorderWidth, SpecMaxWidth, 100) : SpecMaxWidth;
+        if (width > limit && limit > 0) {
+            if (SpecHeight < 0 && width > 0)
+                height = Scaled(height, limit, width);
+            width = limit;
+        }
+    }
     width = std::clamp(width, 0, MaxExtent);
     height = std::clamp(height, 0, MaxExtent);
 }

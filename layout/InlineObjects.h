@@ -58,8 +58,8 @@ public:
     AlignmentCode FloatSide = AlignmentCode::None;
     AlignmentCode VertAlign = AlignmentCode::Bottom;
     int LeftGap = 0, RightGap = 0, TopGap = 0, BottomGap = 0;
-    int SpecWidth = -1, SpecHeight = -1;
-    bool PercentWidth = false, PercentHeight = false;
+    int SpecWidth = -1, SpecHeight = -1, SpecMaxWidth = -1;
+    bool PercentWidth = false, PercentHeight = false, PercentMaxWidth = false;
     u16 Title, Alt;
     bool SizeSettled = false;
     // Where layout put the object: a float's box, an inline object's line top (document coordinates). And where

@@ -225,7 +225,7 @@ void TSection::AppendToken(const TokenObj& token)
         chars = LowerUnits(chars);
     // 2., 4.
     SourceIndex.insert(SourceIndex.end(), token.SourcePositions.begin(), token.SourcePositions.end());
-    const bool noWrap = Document->NoBreak || IsPreformatted();
+    const bool noWrap = Document->NoBreak || IsPreformatted() || (top && top->KeepsLinesWhole());
     BreakClasses.append(chars.size(), noWrap ? BreakNever : BreakNormal);
     // 5.
     if (top && top->FontVariantOf() == u"small-caps")

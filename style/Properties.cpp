@@ -463,6 +463,12 @@ u16 TProperties::FontVariantOf() const
     return t ? *t : u16(u"normal");
 }
 
+bool TProperties::KeepsLinesWhole() const
+{
+    const u16* t = TextOf(piWhiteSpace);
+    return t && (*t == u"nowrap" || *t == u"pre");
+}
+
 void TProperties::PageBreaksOf(bool& before, bool& after, bool& inside) const
 {
     const u16* b = TextOf(piPageBreakBefore);

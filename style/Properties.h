@@ -49,7 +49,7 @@ enum PropIndex : int {
     piVisibility, piLineHeight, piBackgroundImage, piBackgroundPosition, piBackgroundRepeat, piBackgroundAttachment,
     piVerticalAlign, piPosition, piZIndex, piListStyleType, piListStyleImage, piFloat, piClear, piTextIndent,
     piPageBreakBefore, piPageBreakAfter, piPageBreakInside, piTextTransform, piWordWrap, piFontVariant,
-    piBorderCollapse, piOverflow, piDisplay, piEmptyCells,
+    piBorderCollapse, piOverflow, piDisplay, piEmptyCells, piWhiteSpace,
     PropCount
 };
 
@@ -94,7 +94,7 @@ inline constexpr PropertyInfo Box(std::u16string_view n, PropStore s = PropStore
 }
 } // namespace detail
 
-// The one table of the 64 properties: CSS name, inheritance, initial value and how a declaration is stored.
+// The one table of the 65 properties: CSS name, inheritance, initial value and how a declaration is stored.
 inline constexpr std::array<PropertyInfo, PropCount> PropertyTable = {{
     detail::Inh(u"font-family"), detail::Inh(u"font-size"), detail::Inh(u"font-style"), detail::Inh(u"font-weight"),
     detail::Inh(u"text-align"), detail::Inh(u"text-decoration"), detail::Inh(u"letter-spacing"),
@@ -122,6 +122,7 @@ inline constexpr std::array<PropertyInfo, PropCount> PropertyTable = {{
     detail::Inh(u"text-transform", PropStore::TextTransform), detail::Inh(u"word-wrap", PropStore::WordWrap),
     detail::Inh(u"font-variant", PropStore::FontVariant),
     detail::Own(u"border-collapse"), detail::Own(u"overflow"), detail::Own(u"display"), detail::Inh(u"empty-cells"),
+    detail::Inh(u"white-space"),
 }};
 
 inline constexpr std::u16string_view PropertyName(int index) { return PropertyTable[std::size_t(index)].Name; }
@@ -260,6 +261,8 @@ public:
     int TextIndentOf(bool& isPercent) const;
     std::uint8_t TextTransformOf() const;
     u16 FontVariantOf() const;
+    // white-space: nowrap or pre (lines break only where the text breaks them).
+    bool KeepsLinesWhole() const;
     void PageBreaksOf(bool& before, bool& after, bool& inside) const;
     Color BackgroundColorOf() const;
     Color GetExplicitForegroundColor() const;

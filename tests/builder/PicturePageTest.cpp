@@ -90,5 +90,24 @@ TEST(PicturePage, PicturesNamedRelativeToThePageLoadThroughTheViewersExpansion)
     EXPECT_EQ(page.Doc.ImageCache.Count(), 1);
 }
 
+TEST(PicturePage, MaxWidthNarrowsAPictureAndKeepsItsProportions)
+{
+    QTemporaryDir folder;
+    QImage picture(400, 100, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder.filePath("wide.png")));
+    TBuiltPage page("<style>img{max-width:100%}.px{max-width:50px}.none{max-width:none}</style>"
+                    "<p>x <img src=wide.png> <img class=px src=wide.png> <img class=none src=wide.png></p>");
+    const u16 base = FromUtf8(folder.path().toStdString()) + u"/";
+    page.Doc.ImageHost.ExpandSourceName = [&](u16v source) { return base + u16(source); };
+    page.LayOutAndPaint(300);
+    const TSection& s = page.Text(u"x");
+    EXPECT_EQ(PictureIn(s, 0).Width, 280) << "the room inside the body's margins";
+    EXPECT_EQ(PictureIn(s, 0).Height, 70);
+    EXPECT_EQ(PictureIn(s, 1).Width, 50);
+    EXPECT_NEAR(PictureIn(s, 1).Height, 12.5, 0.5);
+    EXPECT_EQ(PictureIn(s, 2).Width, 400);
+}
+
 } // namespace
 } // namespace lantern::testbuilder
