@@ -376,6 +376,7 @@ void TViewForm::OpenDocument(const QString& Path)
         return;
     }
     ReadHelpSystemFile();
+    Navigation->DocumentOpening();
     ShowStartPage();
     Navigation->DocumentOpened();
     FSettings->AddRecentFile(DocumentPath);
