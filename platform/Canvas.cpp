@@ -331,7 +331,12 @@ int PaintCanvas::DrawText(int x, int y, u16v s, const Rect* clip)
         FillRect(Within(Rect{x0, baseline - tm.Ascent, x0 + width, baseline + tm.Descent}, clip), bkColor_, bkRole_);
     // Ink may lean and reach past the cell by up to about an em.
     const int em = font_->EmHeight();
-    Touch(Within(Rect{x0 - em, baseline - tm.Ascent - em, x0 + width + em, baseline + tm.Descent + em}, clip));
+    const Rect ink =
+        Within(Rect{x0 - em, baseline - tm.Ascent - em, x0 + width + em, baseline + tm.Descent + em}, clip);
+    // Text near an area but outside it (a line painted for what its neighbours may reach) costs no glyph.
+    if (clip_.Known && Intersected(ink, clip_.Area).IsEmpty())
+        return width;
+    Touch(ink);
     DrawGlyphs(x0, baseline, s, clip);
     DrawDecorations(x0, baseline, width, clip);
     return width;
@@ -772,7 +777,21 @@ void PaintCanvas::Restore()
     p_->restore();
     clip_ = clipStack_.back();
     clipStack_.pop_back();
+    if (!savedBases_.empty() && savedBases_.back().Depth == saveDepth_) {
+        baseClip_ = std::move(savedBases_.back().Clip);
+        baseClipRect_ = savedBases_.back().Base;
+        savedBases_.pop_back();
+    }
     --saveDepth_;
+}
+
+void PaintCanvas::SaveArea(const Rect& area)
+{
+    Save();
+    savedBases_.push_back({saveDepth_, std::move(baseClip_), baseClipRect_});
+    IntersectClipRect(area);
+    baseClip_ = std::make_unique<QRegion>(p_->clipRegion());
+    baseClipRect_ = clip_;
 }
 
 void PaintCanvas::IntersectClipRect(const Rect& r)
