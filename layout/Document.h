@@ -223,6 +223,7 @@ public:
 
     // --- counters and reporting
     int LayoutPass = 0;
+    int CellsMeasured = 0; // cells whose widths were measured, for tests: at most once per cell and pass
     int TextSectionCount = 0;
     int ProgressBase = 0;
     int* FirstLineBaseline = nullptr; // when set and 0, the next text line laid out writes its baseline here
