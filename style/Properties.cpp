@@ -20,6 +20,12 @@ int NextSerialNumber()
     return ++counter;
 }
 
+std::uint64_t NextShareId()
+{
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
 // Position of `text` in a keyword table, or -1.
 template <std::size_t N>
 int KeywordIndex(const std::array<std::u16string_view, N>& table, u16v text)
@@ -133,6 +139,7 @@ void TProperties::InitFresh()
 {
     Props = FreshCells();
     SerialNumber = NextSerialNumber();
+    ShareId = NextShareId();
 }
 
 void TProperties::CopyValues(const TProperties& source) { Props = source.Props; }
@@ -178,6 +185,45 @@ void TProperties::InheritFrom(u16v tag, const TProperties& parent)
     EmSize = parent.EmSize;
     ExSize = parent.ExSize;
 }
+
+// A field added to the set must be sorted into CopyComputed and InheritsLike (or left out of both on purpose),
+// or elements sharing computed sets would lose it or share it wrongly.
+#if defined(__x86_64__) && defined(__GLIBCXX__)
+static_assert(sizeof(TProperties) == 1456, "a field was added to TProperties: see CopyComputed and InheritsLike");
+#endif
+
+void TProperties::CopyComputed(const TProperties& source)
+{
+    Props = source.Props;
+    SetFlags = source.SetFlags;
+    InLink = source.InLink;
+    DefaultFaceName = source.DefaultFaceName;
+    PropTag = source.PropTag;
+    PropClass = source.PropClass;
+    PropID = source.PropID;
+    PropPseudo = source.PropPseudo;
+    PropTitle = source.PropTitle;
+    Lineage = source.Lineage;
+    InlineBackground = source.InlineBackground;
+    Charset = source.Charset;
+    CodePage = source.CodePage;
+    EmSize = source.EmSize;
+    ExSize = source.ExSize;
+    if (source.LinkFonts) LinkFonts = std::make_unique<TFontInfoArray>(*source.LinkFonts);
+    else LinkFonts.reset();
+}
+
+bool TProperties::InheritsLike(const TProperties& other) const
+{
+    const bool sameLinkFonts =
+        LinkFonts ? other.LinkFonts && *LinkFonts == *other.LinkFonts : !other.LinkFonts;
+    return Props == other.Props && SetFlags == other.SetFlags && InLink == other.InLink && sameLinkFonts &&
+           InlineBackground == other.InlineBackground && Charset == other.Charset && CodePage == other.CodePage &&
+           EmSize == other.EmSize && ExSize == other.ExSize && PropTag == other.PropTag &&
+           DefaultFaceName == other.DefaultFaceName;
+}
+
+void TProperties::Unshare() { ShareId = NextShareId(); }
 
 void TProperties::Reinherit(const TProperties& parent, TStyleCascade* cascade, int stackIndex)
 {
