@@ -597,40 +597,54 @@ int TProperties::LengthCellToPixels(const PropValue& cell, bool relative, int ba
 // ---------------------------------------------------------------------------------------------------------------
 // Fonts
 
+std::uint8_t TProperties::FontStyleOf() const
+{
+    std::uint8_t style = 0;
+    const PropValue& weight = Props[piFontWeight];
+    if (const u16* w = weight.TextPtr()) {
+        if (w->find(u"bold") != u16::npos || TryStrToInt(*w).value_or(0) >= 600) style |= FontBold;
+    } else if (weight.IsNumeric() && weight.AsInt() >= 600) {
+        style |= FontBold;
+    }
+    if (const u16* s = TextOf(piFontStyle); s && (*s == u"italic" || *s == u"oblique")) style |= FontItalic;
+    if (const u16* d = TextOf(piTextDecoration)) {
+        if (*d == u"underline") style |= FontUnderline;
+        else if (*d == u"line-through") style |= FontStrikeOut;
+    }
+    return style;
+}
+
+double TProperties::FontPointsOf() const
+{
+    const PropValue& size = Props[piFontSize];
+    return size.IsText() ? TryStrToFloat(size.Text()).value_or(0) : size.AsFloat();
+}
+
+u16v TProperties::FontFaceOf() const
+{
+    const u16& face = ResolveFontFamily(Props[piFontFamily].Text());
+    return face.empty() ? u16v(DefaultFaceName) : u16v(face);
+}
+
 void TProperties::FontInfoOf(ThtFontInfo& info) const
 {
     info.BackColor = InlineBackground;
     info.FontColor = Props[piColor].AsColor();
-    info.Style = 0;
-    const PropValue& weight = Props[piFontWeight];
-    if (const u16* w = weight.TextPtr()) {
-        if (w->find(u"bold") != u16::npos || TryStrToInt(*w).value_or(0) >= 600) info.Style |= FontBold;
-    } else if (weight.IsNumeric() && weight.AsInt() >= 600) {
-        info.Style |= FontBold;
-    }
-    if (const u16* s = TextOf(piFontStyle); s && (*s == u"italic" || *s == u"oblique")) info.Style |= FontItalic;
-    if (const u16* d = TextOf(piTextDecoration)) {
-        if (*d == u"underline") info.Style |= FontUnderline;
-        else if (*d == u"line-through") info.Style |= FontStrikeOut;
-    }
-    const PropValue& size = Props[piFontSize];
-    info.Size = size.IsText() ? TryStrToFloat(size.Text()).value_or(0) : size.AsFloat();
+    info.Style = FontStyleOf();
+    info.Size = FontPointsOf();
     info.Charset = Charset;
     info.LetterSpacing = Props[piLetterSpacing];
-    info.Face = ResolveFontFamily(Props[piFontFamily].Text());
-    if (info.Face.empty()) info.Face = DefaultFaceName;
+    info.Face = FontFaceOf();
 }
 
 std::unique_ptr<TMyFont> TProperties::FontOf()
 {
     if (!CachedFont) {
-        ThtFontInfo info;
-        FontInfoOf(info);
-        const TMyFont& shared =
-            TMyFontCache::Instance().GetFont(info.Face, FontHeightOfPoints(info.Size), info.Style, info.Charset);
+        const TMyFont& shared = TMyFontCache::Instance().GetFont(FontFaceOf(), FontHeightOfPoints(FontPointsOf()),
+                                                                 FontStyleOf(), Charset);
         CachedFont = std::make_unique<TMyFont>(shared);
-        CachedFont->BackColor = info.BackColor;
-        CachedFont->FontColor = info.FontColor;
+        CachedFont->BackColor = InlineBackground;
+        CachedFont->FontColor = Props[piColor].AsColor();
         EmSize = CachedFont->EmSize;
         ExSize = CachedFont->ExSize;
         const PropValue& spacing = Props[piLetterSpacing];

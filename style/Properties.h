@@ -326,6 +326,11 @@ public:
 private:
     void InitFresh();
     const u16* TextOf(int index) const; // null when the cell is not text
+    // The parts of the font description: style bits, size in points, and the face (valid until the next
+    // family list is resolved).
+    std::uint8_t FontStyleOf() const;
+    double FontPointsOf() const;
+    u16v FontFaceOf() const;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
