@@ -5,6 +5,8 @@
 #include "style/Properties.h"
 #include "style/StyleShare.h"
 
+#include <memory>
+
 namespace lantern {
 
 TPropStack::~TPropStack() = default;
@@ -20,9 +22,37 @@ TProperties& TPropStack::Insert(int index, std::unique_ptr<TProperties> set)
     return **items_.insert(items_.begin() + index, std::move(set));
 }
 
-void TPropStack::Delete(int index) { items_.erase(items_.begin() + index); }
+void TPropStack::Delete(int index)
+{
+    Keep(std::move(items_[std::size_t(index)]));
+    items_.erase(items_.begin() + index);
+}
 
-void TPropStack::Clear() { items_.clear(); }
+void TPropStack::Clear()
+{
+    for (auto& set : items_)
+        Keep(std::move(set));
+    items_.clear();
+}
+
+void TPropStack::Keep(std::unique_ptr<TProperties> set)
+{
+    // As many as a deep page holds open at once; the rest are freed.
+    constexpr std::size_t MostKept = 64;
+    if (spare_.size() < MostKept)
+        spare_.push_back(std::move(set));
+}
+
+std::unique_ptr<TProperties> TPropStack::NewSet(bool quirks)
+{
+    if (spare_.empty())
+        return std::make_unique<TProperties>(this, quirks);
+    std::unique_ptr<TProperties> set = std::move(spare_.back());
+    spare_.pop_back();
+    std::destroy_at(set.get());
+    std::construct_at(set.get(), this, quirks);
+    return set;
+}
 
 THtmlPropStack::THtmlPropStack() : Shared(std::make_unique<TStyleShare>()) {}
 
@@ -31,7 +61,7 @@ THtmlPropStack::~THtmlPropStack() = default;
 TProperties& THtmlPropStack::PushElement(u16v tag, u16v classes, std::unique_ptr<TProperties> styleAttr, u16v title,
                                          u16v pseudo, u16v id, const TAttributeList* attributes)
 {
-    auto set = std::make_unique<TProperties>(this, Quirks);
+    std::unique_ptr<TProperties> set = NewSet(Quirks);
     if (attributes && Cascade && Cascade->MatchesAttributes())
         for (std::size_t i = 0; i < attributes->Count(); ++i)
             set->PropAttributes.emplace_back(LowerAscii((*attributes)[i].Name), LowerAscii((*attributes)[i].Value));

@@ -346,9 +346,15 @@ public:
     TProperties& Insert(int index, std::unique_ptr<TProperties> set);
     void Delete(int index);
     void Clear();
+    // A fresh set owned by this stack: one deleted before, built anew in its place, when there is one. A page
+    // pushes and pops a set per element, and sets are too large for the allocator's fast path.
+    std::unique_ptr<TProperties> NewSet(bool quirks);
 
 private:
+    void Keep(std::unique_ptr<TProperties> set);
+
     std::vector<std::unique_ptr<TProperties>> items_;
+    std::vector<std::unique_ptr<TProperties>> spare_; // deleted sets, not yet built anew
 };
 
 // The stack that mirrors the open elements while a document is built.
