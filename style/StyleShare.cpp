@@ -24,10 +24,21 @@ void AppendPart(u16& key, u16v part)
 TStyleShare::TStyleShare() = default;
 TStyleShare::~TStyleShare() = default;
 
+namespace {
+
+constexpr int TrialLookups = 512;
+constexpr int LeastFoundInTrial = TrialLookups / 4;
+// Bounds what a page's kept sets cost: about 3 KB each.
+constexpr std::size_t MostEntries = 4096;
+
+} // namespace
+
 void TStyleShare::Clear()
 {
     Entries.clear();
     Key.clear();
+    Lookups = Found = 0;
+    GaveUp = false;
 }
 
 const TProperties* TStyleShare::Find(const TStyleCascade& cascade, bool quirks, const TProperties& parent, u16v tag,
@@ -38,6 +49,13 @@ const TProperties* TStyleShare::Find(const TStyleCascade& cascade, bool quirks, 
         Clear();
         RulesVersion = cascade.RulesVersion();
         Quirks = quirks;
+    }
+    if (GaveUp)
+        return nullptr;
+    if (++Lookups == TrialLookups && Found < LeastFoundInTrial) {
+        GaveUp = true;
+        Entries.clear();
+        return nullptr;
     }
     Key.clear();
     AppendNumber(Key, parent.ShareId);
@@ -55,11 +73,16 @@ const TProperties* TStyleShare::Find(const TStyleCascade& cascade, bool quirks, 
     auto it = Entries.find(u16v(Key));
     if (it == Entries.end() || !parent.InheritsLike(*it->second.Parent))
         return nullptr;
+    ++Found;
     return it->second.Computed.get();
 }
 
 void TStyleShare::Store(const TProperties& parent, const TProperties& computed)
 {
+    if (GaveUp)
+        return;
+    if (Entries.size() >= MostEntries)
+        Entries.clear();
     TEntry& entry = Entries[Key];
     entry.Parent = std::make_unique<TProperties>();
     entry.Parent->CopyComputed(parent);

@@ -42,6 +42,7 @@ public:
                             u16v classes, u16v id, u16v pseudo, const TAttributeValues& attributes);
     // Keeps `computed`, just computed over `parent`, under the key of the last Find that found nothing.
     void Store(const TProperties& parent, const TProperties& computed);
+    // Forgets every kept set and starts a fresh trial: a new page, or new rules.
     void Clear();
 
 private:
@@ -58,6 +59,11 @@ private:
     u16 Key; // the last Find's, built in place to spare an allocation per element
     std::uint64_t RulesVersion = 0;
     bool Quirks = false;
+    // A page whose elements seldom meet their like (thousands of nested spans) pays for every set kept and
+    // gains nothing: after a trial of lookups with few found, the page shares no more.
+    int Lookups = 0;
+    int Found = 0;
+    bool GaveUp = false;
 };
 
 } // namespace lantern

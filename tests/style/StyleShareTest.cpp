@@ -125,6 +125,22 @@ TEST_F(StyleShare, AnElementClosedOutOfOrderLeavesNothingToShare)
     EXPECT_EQ(ColorCell(Stack().PushElement(u"b", u"", nullptr, u"", u"", u"")), Color(0));
 }
 
+// A page whose elements never meet their like stops keeping sets after a trial; its pictures do not change.
+TEST_F(StyleShare, APageThatSharesNothingStopsTrying)
+{
+    Page(u"span { color: red } p { color: blue }");
+    for (int i = 0; i < 600; ++i)
+        Stack().PushElement(u"span", u"", nullptr, u"", u"", u""); // each over another parent
+    for (int i = 0; i < 600; ++i)
+        Pop();
+    const std::uint64_t first = Stack().PushElement(u"p", u"", nullptr, u"", u"", u"").ShareId;
+    Pop();
+    TProperties& second = Stack().PushElement(u"p", u"", nullptr, u"", u"", u"");
+    EXPECT_NE(second.ShareId, first);
+    EXPECT_EQ(ColorCell(second), ColorOf(u"blue"));
+    Pop();
+}
+
 // Link state fonts come with the shared set: with sharing on and off, every link's four states are the same.
 TEST_F(StyleShare, LinkStateFontsAreTheSameSharedOrNot)
 {
