@@ -329,7 +329,7 @@ void TStyleList::BuildLinkFonts(TProperties& link, int stackIndex)
 
     // A state set over the set at `parent`, placed just above it, styled and read into `font`.
     auto stateOver = [&](int parent, u16v pseudo, ThtFontInfo& font) {
-        auto set = std::make_unique<TProperties>(stack, link.Quirks);
+        std::unique_ptr<TProperties> set = stack->NewSet(link.Quirks);
         set->InheritFrom(link.PropTag, stack->Get(parent));
         set->PropAttributes = link.PropAttributes;
         TProperties& state = stack->Insert(parent + 1, std::move(set));

@@ -34,7 +34,7 @@ enum LinkState : int { lsLink, lsVisited, lsHover, lsVisitedHover };
 using TFontInfoArray = std::array<ThtFontInfo, 4>;
 
 // The first name of a comma-separated family list that is installed (generic names mapped to their faces,
-// one pair of enclosing quotes removed); empty when none is.
-u16 ResolveFontFamily(u16v list);
+// one pair of enclosing quotes removed); empty when none is. Valid until the next call.
+const u16& ResolveFontFamily(u16v list);
 
 } // namespace lantern

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace lantern {
 
@@ -94,6 +95,19 @@ TMyFontCache& TMyFontCache::Instance()
 
 const TMyFont& TMyFontCache::GetFont(u16v face, int height, std::uint8_t style, int charset)
 {
+    // Asked again for the same font with the face spelt the same: the sorted, case-blind search is not needed.
+    Key.assign(face);
+    Key += {char16_t(height & 0xffff), char16_t(unsigned(height) >> 16), char16_t(style), char16_t(charset & 0xffff),
+            char16_t(unsigned(charset) >> 16)};
+    if (auto known = Known.find(u16v(Key)); known != Known.end())
+        return *known->second;
+    const TMyFont& font = FindOrMake(face, height, style, charset);
+    Known.emplace(Key, &font);
+    return font;
+}
+
+const TMyFont& TMyFontCache::FindOrMake(u16v face, int height, std::uint8_t style, int charset)
+{
     auto it = std::lower_bound(faces_.begin(), faces_.end(), face,
                                [](const std::unique_ptr<Entry>& e, u16v f) { return CompareTextAscii(e->Face, f) < 0; });
     if (it == faces_.end() || CompareTextAscii((*it)->Face, face) != 0) {
@@ -168,14 +182,23 @@ u16 ResolveFamilyList(u16v list)
 
 } // namespace
 
-u16 ResolveFontFamily(u16v list)
+const u16& ResolveFontFamily(u16v list)
 {
-    // Elements mostly inherit one family list: the last answer is kept (installed faces do not change).
-    static u16 lastList = u"\x01", lastFace;
-    if (list == lastList) return lastFace;
-    lastList = u16(list);
-    lastFace = ResolveFamilyList(list);
-    return lastFace;
+    // A page names a handful of lists, and links and runs switch between them all the time: each is resolved
+    // once (installed faces do not change). A page that names very many starts the table again.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(u16v key) const { return std::hash<u16v>{}(key); }
+    };
+    static std::unordered_map<u16, u16, Hash, std::equal_to<>> resolved;
+    constexpr std::size_t MostLists = 1024;
+    auto it = resolved.find(list);
+    if (it == resolved.end()) {
+        if (resolved.size() >= MostLists)
+            resolved.clear();
+        it = resolved.emplace(u16(list), ResolveFamilyList(list)).first;
+    }
+    return it->second;
 }
 
 } // namespace lantern

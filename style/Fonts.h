@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace lantern {
@@ -61,7 +62,16 @@ private:
     struct Entry;
     TMyFontCache();
     ~TMyFontCache();
+    const TMyFont& FindOrMake(u16v face, int height, std::uint8_t style, int charset);
+
+    struct TKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(u16v key) const { return std::hash<u16v>{}(key); }
+    };
     std::vector<std::unique_ptr<Entry>> faces_; // sorted by face name, case-insensitively
+    // Each request as it was spelt (face, then height, style and charset as units) to the font it gave.
+    std::unordered_map<u16, const TMyFont*, TKeyHash, std::equal_to<>> Known;
+    u16 Key; // the request being looked up
 };
 
 // The pixel height of a font of `points` on the screen (negative: a character height).

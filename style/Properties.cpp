@@ -20,6 +20,12 @@ int NextSerialNumber()
     return ++counter;
 }
 
+std::uint64_t NextShareId()
+{
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
 // Position of `text` in a keyword table, or -1.
 template <std::size_t N>
 int KeywordIndex(const std::array<std::u16string_view, N>& table, u16v text)
@@ -133,6 +139,7 @@ void TProperties::InitFresh()
 {
     Props = FreshCells();
     SerialNumber = NextSerialNumber();
+    ShareId = NextShareId();
 }
 
 void TProperties::CopyValues(const TProperties& source) { Props = source.Props; }
@@ -178,6 +185,45 @@ void TProperties::InheritFrom(u16v tag, const TProperties& parent)
     EmSize = parent.EmSize;
     ExSize = parent.ExSize;
 }
+
+// A field added to the set must be sorted into CopyComputed and InheritsLike (or left out of both on purpose),
+// or elements sharing computed sets would lose it or share it wrongly.
+#if defined(__x86_64__) && defined(__GLIBCXX__)
+static_assert(sizeof(TProperties) == 1456, "a field was added to TProperties: see CopyComputed and InheritsLike");
+#endif
+
+void TProperties::CopyComputed(const TProperties& source)
+{
+    Props = source.Props;
+    SetFlags = source.SetFlags;
+    InLink = source.InLink;
+    DefaultFaceName = source.DefaultFaceName;
+    PropTag = source.PropTag;
+    PropClass = source.PropClass;
+    PropID = source.PropID;
+    PropPseudo = source.PropPseudo;
+    PropTitle = source.PropTitle;
+    Lineage = source.Lineage;
+    InlineBackground = source.InlineBackground;
+    Charset = source.Charset;
+    CodePage = source.CodePage;
+    EmSize = source.EmSize;
+    ExSize = source.ExSize;
+    if (source.LinkFonts) LinkFonts = std::make_unique<TFontInfoArray>(*source.LinkFonts);
+    else LinkFonts.reset();
+}
+
+bool TProperties::InheritsLike(const TProperties& other) const
+{
+    const bool sameLinkFonts =
+        LinkFonts ? other.LinkFonts && *LinkFonts == *other.LinkFonts : !other.LinkFonts;
+    return Props == other.Props && SetFlags == other.SetFlags && InLink == other.InLink && sameLinkFonts &&
+           InlineBackground == other.InlineBackground && Charset == other.Charset && CodePage == other.CodePage &&
+           EmSize == other.EmSize && ExSize == other.ExSize && PropTag == other.PropTag &&
+           DefaultFaceName == other.DefaultFaceName;
+}
+
+void TProperties::Unshare() { ShareId = NextShareId(); }
 
 void TProperties::Reinherit(const TProperties& parent, TStyleCascade* cascade, int stackIndex)
 {
@@ -551,40 +597,54 @@ int TProperties::LengthCellToPixels(const PropValue& cell, bool relative, int ba
 // ---------------------------------------------------------------------------------------------------------------
 // Fonts
 
+std::uint8_t TProperties::FontStyleOf() const
+{
+    std::uint8_t style = 0;
+    const PropValue& weight = Props[piFontWeight];
+    if (const u16* w = weight.TextPtr()) {
+        if (w->find(u"bold") != u16::npos || TryStrToInt(*w).value_or(0) >= 600) style |= FontBold;
+    } else if (weight.IsNumeric() && weight.AsInt() >= 600) {
+        style |= FontBold;
+    }
+    if (const u16* s = TextOf(piFontStyle); s && (*s == u"italic" || *s == u"oblique")) style |= FontItalic;
+    if (const u16* d = TextOf(piTextDecoration)) {
+        if (*d == u"underline") style |= FontUnderline;
+        else if (*d == u"line-through") style |= FontStrikeOut;
+    }
+    return style;
+}
+
+double TProperties::FontPointsOf() const
+{
+    const PropValue& size = Props[piFontSize];
+    return size.IsText() ? TryStrToFloat(size.Text()).value_or(0) : size.AsFloat();
+}
+
+u16v TProperties::FontFaceOf() const
+{
+    const u16& face = ResolveFontFamily(Props[piFontFamily].Text());
+    return face.empty() ? u16v(DefaultFaceName) : u16v(face);
+}
+
 void TProperties::FontInfoOf(ThtFontInfo& info) const
 {
     info.BackColor = InlineBackground;
     info.FontColor = Props[piColor].AsColor();
-    info.Style = 0;
-    const PropValue& weight = Props[piFontWeight];
-    if (const u16* w = weight.TextPtr()) {
-        if (w->find(u"bold") != u16::npos || TryStrToInt(*w).value_or(0) >= 600) info.Style |= FontBold;
-    } else if (weight.IsNumeric() && weight.AsInt() >= 600) {
-        info.Style |= FontBold;
-    }
-    if (const u16* s = TextOf(piFontStyle); s && (*s == u"italic" || *s == u"oblique")) info.Style |= FontItalic;
-    if (const u16* d = TextOf(piTextDecoration)) {
-        if (*d == u"underline") info.Style |= FontUnderline;
-        else if (*d == u"line-through") info.Style |= FontStrikeOut;
-    }
-    const PropValue& size = Props[piFontSize];
-    info.Size = size.IsText() ? TryStrToFloat(size.Text()).value_or(0) : size.AsFloat();
+    info.Style = FontStyleOf();
+    info.Size = FontPointsOf();
     info.Charset = Charset;
     info.LetterSpacing = Props[piLetterSpacing];
-    info.Face = ResolveFontFamily(Props[piFontFamily].Text());
-    if (info.Face.empty()) info.Face = DefaultFaceName;
+    info.Face = FontFaceOf();
 }
 
 std::unique_ptr<TMyFont> TProperties::FontOf()
 {
     if (!CachedFont) {
-        ThtFontInfo info;
-        FontInfoOf(info);
-        const TMyFont& shared =
-            TMyFontCache::Instance().GetFont(info.Face, FontHeightOfPoints(info.Size), info.Style, info.Charset);
+        const TMyFont& shared = TMyFontCache::Instance().GetFont(FontFaceOf(), FontHeightOfPoints(FontPointsOf()),
+                                                                 FontStyleOf(), Charset);
         CachedFont = std::make_unique<TMyFont>(shared);
-        CachedFont->BackColor = info.BackColor;
-        CachedFont->FontColor = info.FontColor;
+        CachedFont->BackColor = InlineBackground;
+        CachedFont->FontColor = Props[piColor].AsColor();
         EmSize = CachedFont->EmSize;
         ExSize = CachedFont->ExSize;
         const PropValue& spacing = Props[piLetterSpacing];

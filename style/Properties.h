@@ -31,6 +31,7 @@ class TMyFont;
 class TPropStack;
 class TProperties;
 class TStyleCascade;
+class TStyleShare;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Property indices, in table order. Box properties (9-39) and a few ranges are addressed arithmetically, so this
@@ -211,6 +212,11 @@ public:
     virtual void BuildLinkFonts(TProperties& link, int stackIndex) = 0;
     // True when some rule asks about attributes: the sets pushed then keep their element's (PropAttributes).
     virtual bool MatchesAttributes() const { return false; }
+    // What sharing computed sets needs to know (style/StyleShare.h): a number that changes with every change to
+    // the rules, whether some rule tests the attribute `name` (lower case), and whether some rule names the id.
+    virtual std::uint64_t RulesVersion() const { return 0; }
+    virtual bool TestsAttribute(u16v) const { return true; }
+    virtual bool NamesId(u16v) const { return true; }
 };
 
 class TProperties {
@@ -227,6 +233,15 @@ public:
     void CopyAsDefault(const TProperties& source);
     void InheritFrom(u16v tag, const TProperties& parent);
     void Reinherit(const TProperties& parent, TStyleCascade* cascade, int stackIndex);
+    // What inheritance and the cascade put into a set (values, flags, the element's parts, link fonts, charset),
+    // copied from a set computed alike; the owner, serial number and style attribute stay this set's own.
+    void CopyComputed(const TProperties& source);
+    // True when a child inherits from this set what it inherits from `other`, but for the title, which the cascade
+    // never reads.
+    bool InheritsLike(const TProperties& other) const;
+    // Gives the set a ShareId of its own, so that its children share nothing with the children of sets it was
+    // computed alike with.
+    void Unshare();
 
     // --- setting values
     void SetPropByName(u16v name, u16v text);
@@ -302,6 +317,7 @@ public:
     std::array<bool, PropCount> SetFlags{};    // assigned by a rule or a presentational hint
     std::unique_ptr<TFontInfoArray> LinkFonts; // link, visited, hover, visited hover
     int SerialNumber = 0;                      // pairs an element's inline border start and end
+    std::uint64_t ShareId = 0;                 // equal for sets computed alike over alike ancestors
 
     static bool IsAutoLength(const PropValue& cell) { return cell.IsInt(AutoLength); }
     static bool IsUnsetLength(const PropValue& cell) { return cell.IsInt(UnsetLength); }
@@ -310,6 +326,11 @@ public:
 private:
     void InitFresh();
     const u16* TextOf(int index) const; // null when the cell is not text
+    // The parts of the font description: style bits, size in points, and the face (valid until the next
+    // family list is resolved).
+    std::uint8_t FontStyleOf() const;
+    double FontPointsOf() const;
+    u16v FontFaceOf() const;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -325,16 +346,27 @@ public:
     TProperties& Insert(int index, std::unique_ptr<TProperties> set);
     void Delete(int index);
     void Clear();
+    // A fresh set owned by this stack: one deleted before, built anew in its place, when there is one. A page
+    // pushes and pops a set per element, and sets are too large for the allocator's fast path.
+    std::unique_ptr<TProperties> NewSet(bool quirks);
 
 private:
+    void Keep(std::unique_ptr<TProperties> set);
+
     std::vector<std::unique_ptr<TProperties>> items_;
+    std::vector<std::unique_ptr<TProperties>> spare_; // deleted sets, not yet built anew
 };
 
 // The stack that mirrors the open elements while a document is built.
 class THtmlPropStack : public TPropStack {
 public:
+    THtmlPropStack();
+    ~THtmlPropStack() override;
+
     TStyleCascade* Cascade = nullptr; // the document's style list
     bool Quirks = false;              // the document's mode
+    // Elements the cascade cannot tell apart share one computed set (off only to compare).
+    bool ShareStyles = true;
     int SourcePos = 0;                // kept up to date by the document builder
     // Closes the inline border record of an element that has a visible border (the document's).
     std::function<void(TProperties&, int sourcePos)> CloseInlineBorder;
@@ -350,6 +382,9 @@ public:
     // the row's code page for UTF-8 and UTF-16, else its charset, and `buffer` (the one being read) takes the
     // top set's charset and code page. False, with nothing changed, for an unknown name.
     bool SwitchCharset(u16v name, TBuffer& buffer);
+
+private:
+    std::unique_ptr<TStyleShare> Shared;
 };
 
 } // namespace lantern

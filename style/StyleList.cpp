@@ -66,7 +66,11 @@ TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set, b
                 entry.AncestorParts.Add(hash);
         });
         entry.AttributeConditions += int(w.Attributes.size());
+        for (const TAttrCondition& condition : w.Attributes)
+            if (!TestsAttribute(condition.Name))
+                TestedAttributes.push_back(condition.Name);
     }
+    ++Version;
     HasAttributeConditions = HasAttributeConditions || entry.AttributeConditions > 0;
     if (words.size() > 1 || entry.AttributeConditions > 0)
         entry.Words = given ? words : std::move(split);
@@ -74,6 +78,11 @@ TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set, b
     (important ? FirstImportantByKey : FirstByKey).try_emplace(LowerAscii(key), &added);
     Entries.push_back(std::move(entry));
     return added;
+}
+
+bool TStyleList::TestsAttribute(u16v name) const
+{
+    return std::find(TestedAttributes.begin(), TestedAttributes.end(), name) != TestedAttributes.end();
 }
 
 bool TStyleList::MatchesMedia(u16v queries)
@@ -94,6 +103,8 @@ void TStyleList::Clear()
     FirstByKey.clear();
     FirstImportantByKey.clear();
     HasAttributeConditions = false;
+    TestedAttributes.clear();
+    ++Version;
     AsksColorScheme = false;
     HasOwnDarkColors = false;
     KeyParts.clear();
@@ -122,6 +133,7 @@ void TStyleList::AddRuleProperty(u16v key, u16v name, u16v value, bool important
 void TStyleList::AddRuleValue(u16v key, int index, std::optional<PropValue> stored, bool important,
                               const std::vector<TKeyWord>* words)
 {
+    ++Version;
     // 2. The set already stored under the key, or a fresh one.
     TProperties* set = FindFirst(key, important);
     std::unique_ptr<TProperties> fresh;
@@ -162,6 +174,7 @@ void TStyleList::AddRuleValue(u16v key, int index, std::optional<PropValue> stor
 
 void TStyleList::SetLinkStateColor(u16v state, Color color)
 {
+    ++Version;
     if (TProperties* set = FindFirst(u"::" + u16(state)))
         set->Props[piColor] = PropValue(color);
 }
@@ -170,6 +183,7 @@ void TStyleList::CopyBodyToTables(const TProperties& body)
 {
     static constexpr int BorderColors[] = {piBorderTopColor, piBorderRightColor, piBorderBottomColor,
                                            piBorderLeftColor};
+    ++Version;
     if (TProperties* table = FindFirst(u"table")) {
         for (int index : {piFontSize, piFontStyle, piFontWeight, piFontVariant, piColor})
             table->Props[std::size_t(index)] = body.Props[std::size_t(index)];

@@ -83,6 +83,9 @@ public:
                              u16v title, u16v pseudo, u16v id, u16v classes) override;
     void BuildLinkFonts(TProperties& link, int stackIndex) override;
     bool MatchesAttributes() const override { return HasAttributeConditions; }
+    std::uint64_t RulesVersion() const override { return Version; }
+    bool TestsAttribute(u16v name) const override;
+    bool NamesId(u16v id) const override { return KeyParts.contains(TPartFilter::PartHash(u'#', id)); }
     // Copies every non-empty cell of `rule` into `element` (and its link fonts when it is in a link). A relative
     // font size reaches link font i relative to linkParentSizes[i] when given, else to the entry's current size.
     static void MergeRule(const TProperties& rule, TProperties& element, const double* linkParentSizes = nullptr);
@@ -153,6 +156,8 @@ private:
     std::vector<u16v> ClassVariants;
     std::vector<unsigned> HaveParts, NamedPartsOf;
     bool HasAttributeConditions = false;
+    std::vector<u16> TestedAttributes; // names some attribute condition tests
+    std::uint64_t Version = 0;         // counts changes to the stored rules
     int SequenceNumber = 10;
     std::unordered_set<std::uint32_t> KeyParts; // hashes of every part some key names
 };
