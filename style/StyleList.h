@@ -83,6 +83,9 @@ public:
                              u16v title, u16v pseudo, u16v id, u16v classes) override;
     void BuildLinkFonts(TProperties& link, int stackIndex) override;
     bool MatchesAttributes() const override { return HasAttributeConditions; }
+    // Whether some rule names the pseudo-class or pseudo-element: pages without ::before rules then style no
+    // pseudo-element at all.
+    bool NamesPseudo(u16v pseudo) const { return KeyParts.contains(TPartFilter::PartHash(u':', pseudo)); }
     // Copies every non-empty cell of `rule` into `element` (and its link fonts when it is in a link). A relative
     // font size reaches link font i relative to linkParentSizes[i] when given, else to the entry's current size.
     static void MergeRule(const TProperties& rule, TProperties& element, const double* linkParentSizes = nullptr);
