@@ -79,6 +79,9 @@ void THtmlParser::Initialise()
     FRootPushed = false;
     FRootAttributes.reset();
     FSheetsRead.clear();
+    FCounters.clear();
+    FQuoteDepth = 0;
+    FPendingAfter.clear();
     ParseOnly = false;
 }
 
@@ -173,10 +176,12 @@ void THtmlParser::EnsureRootElement()
 TProperties& THtmlParser::Push(u16v tag, const TAttributeList* attributes, u16v pseudo)
 {
     EnsureRootElement();
-    if (!attributes)
-        return Doc.PropStack.PushElement(tag, {}, nullptr, {}, pseudo, {});
-    return Doc.PropStack.PushElement(tag, attributes->GetClass(), GetStyle(*attributes), attributes->GetTitle(),
-                                     pseudo, attributes->GetId(), attributes);
+    TProperties& pushed = attributes ? Doc.PropStack.PushElement(tag, attributes->GetClass(), GetStyle(*attributes),
+                                                                 attributes->GetTitle(), pseudo,
+                                                                 attributes->GetId(), attributes)
+                                     : Doc.PropStack.PushElement(tag, {}, nullptr, {}, pseudo, {});
+    ApplyCounters(pushed);
+    return pushed;
 }
 
 TProperties& THtmlParser::PushInline(u16v tag, const TAttributeList* attributes, u16v pseudo)
@@ -196,7 +201,11 @@ void THtmlParser::StartInlineBox(TProperties& pushed)
         OpenInlineBorder(Doc, Doc.PropStack.SourcePos, pushed);
 }
 
-void THtmlParser::Pop(u16v tag) { Doc.PropStack.PopElement(tag); }
+void THtmlParser::Pop(u16v tag)
+{
+    Doc.PropStack.PopElement(tag);
+    ForgetClosedScopes();
+}
 
 void THtmlParser::PopInline(u16v tag)
 {
@@ -210,6 +219,7 @@ void THtmlParser::PopTo(int depth)
 {
     while (Doc.PropStack.Count() > std::max(depth, 1))
         Doc.PropStack.PopLast();
+    ForgetClosedScopes();
 }
 
 void THtmlParser::ChangeFont()
@@ -426,6 +436,7 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
     ApplyAlign(attributes);
     TCellBasic* owner = FCell;
     TBlock& block = OpenBlock<TBlock>(&attributes);
+    StartGenerated(&attributes);
     // 6. Anything outside the paragraph group is an implied end.
     while (!terminators.Has(Sy()) && ParagraphGroup.Has(Sy())) {
         if (Sy() == symUnknownTag)
@@ -437,6 +448,7 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
     if (Sy() == symTable)
         block.BoxCells[std::size_t(BoxSlot(piMarginBottom))] = PropValue(0);
     // 8.
+    EndGenerated(u"p");
     CloseSection();
     Pop(u"p");
     FCell = owner;
@@ -468,6 +480,7 @@ void THtmlParser::ParseHeading()
     TCellBasic* owner = FCell;
     OpenBlock<TBlock>(&attributes);
     NewSection(true, nullptr);
+    StartGenerated(&attributes);
     // 4.
     for (;;) {
         const THtmlSymbol sy = Sy();
@@ -483,6 +496,7 @@ void THtmlParser::ParseHeading()
             break;
     }
     // 5.
+    EndGenerated(tag);
     CloseSection();
     Pop(tag);
     FCell = owner;
@@ -615,8 +629,10 @@ void THtmlParser::ReadElementContent(THtmlSymbol symbol, const TSymbolSet& termi
     const bool link = symbol == symA && FLinkOpen;
     if (link)
         FSection->SwitchFontForLink(true, Top(), FLinkTarget);
+    StartGenerated(&Attributes());
     NextSymbol();
     ParseBody(terminators | TSymbolSet{end});
+    EndGenerated(SymbolName(symbol));
     if (link)
         EndLinkTarget();
     if (!block) {

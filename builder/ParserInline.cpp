@@ -26,10 +26,12 @@ void THtmlParser::ParseInline()
             return;
         StartInlineBox(pushed);
         ChangeFont();
+        StartGenerated(&attributes);
         NextSymbol();
         return;
     }
     if (PhraseEndSymbols.Has(sy)) {
+        EndGenerated(SymbolName(sy));
         PopInline(SymbolName(sy));
         NextSymbol();
         return;
@@ -205,11 +207,14 @@ bool THtmlParser::StartLink(bool preformatted)
     // 4.
     if (href)
         FSection->SwitchFontForLink(true, Top(), FLinkTarget);
+    if (!preformatted)
+        StartGenerated(&attributes);
     return false;
 }
 
 void THtmlParser::CloseLink()
 {
+    EndGenerated(u"a");
     EndLinkTarget();
     Pop(u"a");
     if (FSection)

@@ -54,6 +54,7 @@ void THtmlParser::ParseList(THtmlSymbol symbol, const TSymbolSet& terminators)
     Push(tag, &attributes);
     TCellBasic* owner = FCell;
     TBlock& block = OpenBlock<TBlock>(&attributes);
+    StartGenerated(&attributes);
     NextSymbol();
     // 4. An empty list.
     if (ListEndSymbols.Has(Sy())) {
@@ -91,6 +92,7 @@ void THtmlParser::ParseList(THtmlSymbol symbol, const TSymbolSet& terminators)
     if (counts)
         --FListDepth;
     // 7. The end symbol is the caller's.
+    EndGenerated(tag);
     CloseSection();
     CollapseLastBottomMargin(block);
     Pop(tag);
@@ -117,6 +119,7 @@ void THtmlParser::ParseListItem(const TListItem& item, const TSymbolSet& termina
     }
     previousInline = isInline ? FCell : nullptr;
     const TSection* first = FSection.get();
+    StartGenerated(&attributes);
     // 3.
     SkipBlanks();
     NextSymbol();
@@ -145,6 +148,7 @@ void THtmlParser::ParseListItem(const TListItem& item, const TSymbolSet& termina
     if (FSection && FSection.get() == first && FSection->Text.empty())
         FSection->AppendChar(0xA0, TagPosition());
     // 6.
+    EndGenerated(tag);
     CloseSection();
     if (block)
         CollapseLastBottomMargin(*block);
