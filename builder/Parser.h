@@ -139,8 +139,7 @@ private:
         char16_t Type;
         bool Plain;
     };
-    // previousInline: the content cell of the list's previous item when it was displayed inline; updated.
-    void ParseListItem(const TListItem& item, const TSymbolSet& terminators, TCellBasic*& previousInline);
+    void ParseListItem(const TListItem& item, const TSymbolSet& terminators);
     void ParseNestedList(THtmlSymbol symbol, const TSymbolSet& terminators);
 
     // --- ParserPre.cpp
@@ -235,6 +234,8 @@ private:
     void PopTo(int depth);
     void ChangeFont();
     void CloseSection();
+    // The section ends at sourcePos rather than at the tag being read.
+    void CloseSection(int sourcePos);
     void NewSection(bool firstInBlock, const TAttributeList* attributes);
     // A section for content met with none open: first in its block when the cell has no section yet.
     TSection& EnsureSection();
