@@ -116,6 +116,8 @@ private:
     // --- ParserInline.cpp
     void ParseInline();
     void AppendText(const TokenObj& token);
+    // white-space pre, pre-wrap or pre-line in force: the tokenizer keeps blanks and line ends for AppendText.
+    bool KeepsBlanks() const;
     void ParseLineBreak();
     void AddPageBreaks(const TAttributeList& attributes);
     void ParseRule();

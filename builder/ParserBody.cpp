@@ -27,6 +27,7 @@ THtmlParser::THtmlParser(TBuffer& buffer, ThtDocument& document, TParserHost hos
     CodePageInForce = [this] { return Top().CodePage; };
     OnRegisterId = [this](const u16& id, int sourcePos) { Doc.AddCharAnchor(id, sourcePos); };
     MayOpen = [this](THtmlSymbol start) { return RoomToOpen(start); };
+    KeepsWhiteSpace = [this] { return KeepsBlanks(); };
     ShareSourcePos(Doc.PropStack.SourcePos);
 }
 

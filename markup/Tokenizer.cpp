@@ -469,8 +469,15 @@ void THtmlTokenizer::ReadAttributeValue(THtmlSymbol symbol, u16& value, int code
 void THtmlTokenizer::ReadTextRun()
 {
     const int codePage = CodePageNow();
+    const bool keepBlanks = !ParseOnly && KeepsWhiteSpace && KeepsWhiteSpace();
     while (FLCh > 8 && FLCh != u'<') {
-        if (FLCh == u' ' || FLCh == CharCR || FLCh == CharLF || FLCh == CharTab) {
+        if (keepBlanks && (FLCh == u' ' || FLCh == CharCR || FLCh == CharLF || FLCh == CharTab)) {
+            const bool crlf = FLCh == CharCR;
+            FToken.AddChar(FLCh == CharCR ? CharLF : FLCh, *FSourcePos);
+            AdvanceChar();
+            if (crlf && FLCh == CharLF)
+                AdvanceChar();
+        } else if (FLCh == u' ' || FLCh == CharCR || FLCh == CharLF || FLCh == CharTab) {
             if (!ParseOnly)
                 FToken.AddChar(u' ', *FSourcePos);
             AdvanceChar();

@@ -221,6 +221,55 @@ INSTANTIATE_TEST_SUITE_P(Display, KeepsLinesWhole,
                                            TWrapCase{"InlineBlock", "display:inline-block;border:1px solid", true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+struct TBlanksCase {
+    const char* Value;
+    bool KeepsSpaces, KeepsLineEnds, Wraps;
+};
+
+class WhiteSpaceValues : public ::testing::TestWithParam<TBlanksCase> {};
+
+// Three blanks and a line end in the source, then words enough to need wrapping at a narrow width.
+TEST_P(WhiteSpaceValues, KeepBlanksLineEndsAndWrapping)
+{
+    TBuiltPage page(std::string("<p>x</p><div style=\"white-space:") + GetParam().Value +
+                    "\">aaaa   bbbb\ncc dd ee ff gg hh ii</div>");
+    page.LayOutAndPaint(110);
+    const TSection& s = page.Text(u"aaaa");
+    const std::size_t a = s.Text.find(u"aaaa"), b = s.Text.find(u"bbbb"), c = s.Text.find(u"cc");
+    EXPECT_EQ(b - a - 4, GetParam().KeepsSpaces ? 3u : 1u) << "the room between aaaa and bbbb";
+    EXPECT_EQ(LineOf(s, a), LineOf(s, b));
+    if (GetParam().KeepsLineEnds) {
+        EXPECT_EQ(s.Lines[std::size_t(LineOf(s, c))].LineStart, int(c)) << "cc starts a line of its own";
+        EXPECT_EQ(page.FirstLineX(s), 10);
+    } else {
+        EXPECT_EQ(s.Text[c - 1], u' ') << "the line end is a blank";
+    }
+    EXPECT_EQ(LineOf(s, s.Text.find(u"ii")) > LineOf(s, c), GetParam().Wraps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, WhiteSpaceValues,
+                         ::testing::Values(TBlanksCase{"normal", false, false, true},
+                                           TBlanksCase{"nowrap", false, false, false},
+                                           TBlanksCase{"pre", true, true, false},
+                                           TBlanksCase{"pre-wrap", true, true, true},
+                                           TBlanksCase{"pre-line", false, true, true}),
+                         [](const auto& info) {
+                             std::string name = info.param.Value;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+TEST(Display, PreWrapKeepsIndentationAndBlankLines)
+{
+    TBuiltPage page("<div style=\"white-space:pre-wrap\">if x:\n\tgo()\n\n  end</div>");
+    page.LayOutAndPaint(600);
+    const TSection& s = page.Text(u"if x:");
+    EXPECT_EQ(s.Text.find(u"\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0go()"), s.Text.find(u"go()") - 8)
+        << "a tab reaches the eighth column";
+    EXPECT_EQ(LineOf(s, s.Text.find(u"end")), 3) << "the empty line is kept";
+    EXPECT_EQ(s.Text[s.Text.find(u"end") - 1], char16_t(0xA0)) << "and the indentation after it";
+}
+
 TEST(Display, InlineBlockSitsOnTheBaselineOfItsLine)
 {
     TBuiltPage page("<p>before <span style=\"display:inline-block;background:yellow\">badge</span> after</p>");
