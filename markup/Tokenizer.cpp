@@ -470,13 +470,13 @@ void THtmlTokenizer::ReadTextRun()
 {
     const int codePage = CodePageNow();
     const bool keepBlanks = !ParseOnly && KeepsWhiteSpace && KeepsWhiteSpace();
+    // Tabs inside the run reach it as tabs, to be moved to their stops.
+    const bool keptTabs = KeepTabs;
+    KeepTabs = KeepTabs || keepBlanks;
     while (FLCh > 8 && FLCh != u'<') {
         if (keepBlanks && (FLCh == u' ' || FLCh == CharCR || FLCh == CharLF || FLCh == CharTab)) {
-            const bool crlf = FLCh == CharCR;
-            FToken.AddChar(FLCh == CharCR ? CharLF : FLCh, *FSourcePos);
+            FToken.AddChar(FLCh == CharCR ? CharLF : FLCh, *FSourcePos); // every line end reads as one CR
             AdvanceChar();
-            if (crlf && FLCh == CharLF)
-                AdvanceChar();
         } else if (FLCh == u' ' || FLCh == CharCR || FLCh == CharLF || FLCh == CharTab) {
             if (!ParseOnly)
                 FToken.AddChar(u' ', *FSourcePos);
@@ -493,6 +493,7 @@ void THtmlTokenizer::ReadTextRun()
             AdvanceChar();
         }
     }
+    KeepTabs = keptTabs;
 }
 
 u16 THtmlTokenizer::ReadEntity(int codePage)

@@ -261,11 +261,13 @@ INSTANTIATE_TEST_SUITE_P(Display, WhiteSpaceValues,
 
 TEST(Display, PreWrapKeepsIndentationAndBlankLines)
 {
-    TBuiltPage page("<div style=\"white-space:pre-wrap\">if x:\n\tgo()\n\n  end</div>");
+    TBuiltPage page("<div style=\"white-space:pre-wrap\">if x:\n\tgo()\t# x\n\n  end</div>");
     page.LayOutAndPaint(600);
     const TSection& s = page.Text(u"if x:");
-    EXPECT_EQ(s.Text.find(u"\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0go()"), s.Text.find(u"go()") - 8)
-        << "a tab reaches the eighth column";
+    const std::size_t go = s.Text.find(u"go()");
+    ASSERT_GE(go, 8u);
+    EXPECT_EQ(s.Text.substr(go - 8, 8), u16(8, char16_t(0xA0))) << "a tab at a line's start reaches column 8";
+    EXPECT_EQ(s.Text.find(u'#') - go, 8u) << "one after go() reaches column 16";
     EXPECT_EQ(LineOf(s, s.Text.find(u"end")), 3) << "the empty line is kept";
     EXPECT_EQ(s.Text[s.Text.find(u"end") - 1], char16_t(0xA0)) << "and the indentation after it";
 }
