@@ -34,12 +34,14 @@ bool GeneratesBlock(TProperties& pseudo)
 void THtmlParser::StartGenerated(const TAttributeList* attributes)
 {
     const TStyleList& styles = *Doc.Styles;
-    if (styles.NamesPseudo(u"after") && PushPseudoElement(u"after", attributes)) {
+    const TProperties& element = Top();
+    auto mayStyle = [&](u16v pseudo) { return styles.MayStylePseudoElement(pseudo, element); };
+    if (mayStyle(u"after") && PushPseudoElement(u"after", attributes)) {
         Doc.PropStack.PopLast();
         const int index = Doc.PropStack.Count() - 1;
         FPendingAfter.push_back({index, &Doc.PropStack.Get(index), attributes ? *attributes : TAttributeList()});
     }
-    if (styles.NamesPseudo(u"before") && PushPseudoElement(u"before", attributes))
+    if (mayStyle(u"before") && PushPseudoElement(u"before", attributes))
         BuildPseudoElement(attributes);
 }
 

@@ -83,9 +83,11 @@ public:
                              u16v title, u16v pseudo, u16v id, u16v classes) override;
     void BuildLinkFonts(TProperties& link, int stackIndex) override;
     bool MatchesAttributes() const override { return HasAttributeConditions; }
-    // Whether some rule names the pseudo-class or pseudo-element: pages without ::before rules then style no
-    // pseudo-element at all.
-    bool NamesPseudo(u16v pseudo) const { return KeyParts.contains(TPartFilter::PartHash(u':', pseudo)); }
+    // Whether a rule for the pseudo-element ("before" or "after") may match it on this element: some rule's
+    // subject names the element's tag, one of its classes or its id (or names none of them), and the parts the
+    // rule's ancestors need may all be on the element's lineage. Most elements of a page with such rules match
+    // none, and are spared styling one.
+    bool MayStylePseudoElement(u16v pseudo, const TProperties& element) const;
     // Copies every non-empty cell of `rule` into `element` (and its link fonts when it is in a link). A relative
     // font size reaches link font i relative to linkParentSizes[i] when given, else to the entry's current size.
     static void MergeRule(const TProperties& rule, TProperties& element, const double* linkParentSizes = nullptr);
@@ -158,6 +160,12 @@ private:
     bool HasAttributeConditions = false;
     int SequenceNumber = 10;
     std::unordered_set<std::uint32_t> KeyParts; // hashes of every part some key names
+    // For ::before and ::after: the rules by one part of their subject (its id, else a class, else its tag; 0
+    // when it names none), each with what its ancestors need.
+    struct TPseudoSubjects {
+        std::unordered_map<std::uint32_t, std::vector<TPartFilter>> ByPart;
+    };
+    std::array<TPseudoSubjects, 2> PseudoSubjects;
 };
 
 // The style list of a document: hover rules switch the document's links to react to the pointer.
