@@ -116,6 +116,8 @@ private:
     // --- ParserInline.cpp
     void ParseInline();
     void AppendText(const TokenObj& token);
+    // white-space pre, pre-wrap or pre-line in force: the tokenizer keeps blanks and line ends for AppendText.
+    bool KeepsBlanks() const;
     void ParseLineBreak();
     void AddPageBreaks(const TAttributeList& attributes);
     void ParseRule();
@@ -139,8 +141,7 @@ private:
         char16_t Type;
         bool Plain;
     };
-    // previousInline: the content cell of the list's previous item when it was displayed inline; updated.
-    void ParseListItem(const TListItem& item, const TSymbolSet& terminators, TCellBasic*& previousInline);
+    void ParseListItem(const TListItem& item, const TSymbolSet& terminators);
     void ParseNestedList(THtmlSymbol symbol, const TSymbolSet& terminators);
 
     // --- ParserPre.cpp
@@ -198,6 +199,24 @@ private:
     // A FORM's form becomes the current one, which the next controls join.
     void StartForm(const TAttributeList& attributes);
 
+    // --- ParserGenerated.cpp: ::before and ::after, counters and quotes
+    // For the element whose set was just pushed and whose box is open: builds its ::before, and styles its
+    // ::after now, while its attributes are at hand, to be built by EndGenerated.
+    void StartGenerated(const TAttributeList* attributes);
+    // Before the element of this tag closes: builds its ::after, when it has one.
+    void EndGenerated(u16v tag);
+    // Pushes the pseudo-element's set over its element's; false, with nothing pushed, when it generates no box.
+    bool PushPseudoElement(u16v pseudo, const TAttributeList* attributes);
+    void BuildPseudoElement(const TAttributeList* attributes);
+    u16 GeneratedText(const TProperties& pseudo, const TAttributeList* attributes);
+    // The element's own counter-reset and counter-increment, at its start.
+    void ApplyCounters(const TProperties& element);
+    // Counters whose scope and ::after entries whose element has closed go, at every close: a set made later may
+    // take a closed one's place on the stack, and even its address.
+    void ForgetClosedScopes();
+    // The instances of a counter in scope, outermost first.
+    std::vector<int*> CountersInScope(u16v name);
+
     // --- common steps (ParserBody.cpp)
     // Whether a start tag just read may open its element (see MaxNestingDepth).
     bool RoomToOpen(THtmlSymbol start) const;
@@ -217,6 +236,8 @@ private:
     void PopTo(int depth);
     void ChangeFont();
     void CloseSection();
+    // The section ends at sourcePos rather than at the tag being read.
+    void CloseSection(int sourcePos);
     void NewSection(bool firstInBlock, const TAttributeList* attributes);
     // A section for content met with none open: first in its block when the cell has no section yet.
     TSection& EnsureSection();
@@ -252,6 +273,22 @@ private:
     bool FRootPushed = false;
     std::optional<TAttributeList> FRootAttributes; // the HTML tag's, when it came before the element was pushed
     std::set<u16> FSheetsRead; // the files of the sheets this page has read
+    // Generated content: counters by the set their scope hangs from (the parent of the element that reset
+    // them), the depth of quotes opened, and the ::after of each element open that has one.
+    struct TCounter {
+        u16 Name;
+        int Value;
+        int ScopeIndex;
+        const TProperties* ScopeSet;
+    };
+    std::vector<TCounter> FCounters;
+    int FQuoteDepth = 0;
+    struct TPendingAfter {
+        int Index;
+        const TProperties* Set;
+        TAttributeList Attributes;
+    };
+    std::vector<TPendingAfter> FPendingAfter;
     u16 FTitle;
     u16 FBaseUrl;
     u16 FBaseTarget;

@@ -27,6 +27,7 @@ THtmlParser::THtmlParser(TBuffer& buffer, ThtDocument& document, TParserHost hos
     CodePageInForce = [this] { return Top().CodePage; };
     OnRegisterId = [this](const u16& id, int sourcePos) { Doc.AddCharAnchor(id, sourcePos); };
     MayOpen = [this](THtmlSymbol start) { return RoomToOpen(start); };
+    KeepsWhiteSpace = [this] { return KeepsBlanks(); };
     ShareSourcePos(Doc.PropStack.SourcePos);
 }
 
@@ -79,6 +80,9 @@ void THtmlParser::Initialise()
     FRootPushed = false;
     FRootAttributes.reset();
     FSheetsRead.clear();
+    FCounters.clear();
+    FQuoteDepth = 0;
+    FPendingAfter.clear();
     ParseOnly = false;
 }
 
@@ -173,10 +177,12 @@ void THtmlParser::EnsureRootElement()
 TProperties& THtmlParser::Push(u16v tag, const TAttributeList* attributes, u16v pseudo)
 {
     EnsureRootElement();
-    if (!attributes)
-        return Doc.PropStack.PushElement(tag, {}, nullptr, {}, pseudo, {});
-    return Doc.PropStack.PushElement(tag, attributes->GetClass(), GetStyle(*attributes), attributes->GetTitle(),
-                                     pseudo, attributes->GetId(), attributes);
+    TProperties& pushed = attributes ? Doc.PropStack.PushElement(tag, attributes->GetClass(), GetStyle(*attributes),
+                                                                 attributes->GetTitle(), pseudo,
+                                                                 attributes->GetId(), attributes)
+                                     : Doc.PropStack.PushElement(tag, {}, nullptr, {}, pseudo, {});
+    ApplyCounters(pushed);
+    return pushed;
 }
 
 TProperties& THtmlParser::PushInline(u16v tag, const TAttributeList* attributes, u16v pseudo)
@@ -196,7 +202,11 @@ void THtmlParser::StartInlineBox(TProperties& pushed)
         OpenInlineBorder(Doc, Doc.PropStack.SourcePos, pushed);
 }
 
-void THtmlParser::Pop(u16v tag) { Doc.PropStack.PopElement(tag); }
+void THtmlParser::Pop(u16v tag)
+{
+    Doc.PropStack.PopElement(tag);
+    ForgetClosedScopes();
+}
 
 void THtmlParser::PopInline(u16v tag)
 {
@@ -210,6 +220,7 @@ void THtmlParser::PopTo(int depth)
 {
     while (Doc.PropStack.Count() > std::max(depth, 1))
         Doc.PropStack.PopLast();
+    ForgetClosedScopes();
 }
 
 void THtmlParser::ChangeFont()
@@ -218,12 +229,14 @@ void THtmlParser::ChangeFont()
         FSection->SwitchFont(Top());
 }
 
-void THtmlParser::CloseSection()
+void THtmlParser::CloseSection() { CloseSection(TagPosition()); }
+
+void THtmlParser::CloseSection(int sourcePos)
 {
     if (!FSection)
         return;
     if (FCell)
-        FCell->AddSection(std::move(FSection), TagPosition());
+        FCell->AddSection(std::move(FSection), sourcePos);
     else
         FSection->Unlink();
     FSection.reset();
@@ -293,8 +306,7 @@ void THtmlParser::ParseBody(const TSymbolSet& terminators)
         case symOl: case symUl: case symDir: case symMenu: case symDl: ParseNestedList(sy, terminators); break;
         case symLi: case symDd: case symDt: {
             const TListItem item{sy, sy == symLi ? symUnknownTag : symDl, 1, u'1', false};
-            TCellBasic* previousInline = nullptr;
-            ParseListItem(item, terminators, previousInline);
+            ParseListItem(item, terminators);
             break;
         }
         case symAddress: case symBlockquote: case symCenter: case symFieldset: case symLegend: case symForm:
@@ -411,7 +423,7 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
     if (terminators.Has(symP))
         return;
     // 2.-3. Runs of empty paragraphs collapse into one; the last P's attributes count.
-    CloseSection();
+    const int closeAt = TagPosition();
     SkipBlanks();
     TAttributeList attributes = Attributes();
     NextSymbol();
@@ -422,17 +434,33 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
         NextSymbol();
     }
     // 4.-5. The block takes the paragraph's own attributes, so its id names the paragraph.
-    Push(u"p", &attributes);
+    TProperties& pushed = Push(u"p", &attributes);
+    // 6. Anything outside the paragraph group is an implied end.
+    auto readContent = [&] {
+        StartGenerated(&attributes);
+        while (!terminators.Has(Sy()) && ParagraphGroup.Has(Sy())) {
+            if (Sy() == symUnknownTag)
+                NextSymbol();
+            else
+                ParseInline();
+        }
+        EndGenerated(u"p");
+    };
+    if (pushed.DisplayOf() == DisplayCode::Inline) {
+        // Made inline, its text joins the line it stands in.
+        StartInlineBox(pushed);
+        ChangeFont();
+        readContent();
+        PopInline(u"p");
+        if (Sy() == symEndP)
+            NextSymbol();
+        return;
+    }
+    CloseSection(closeAt);
     ApplyAlign(attributes);
     TCellBasic* owner = FCell;
     TBlock& block = OpenBlock<TBlock>(&attributes);
-    // 6. Anything outside the paragraph group is an implied end.
-    while (!terminators.Has(Sy()) && ParagraphGroup.Has(Sy())) {
-        if (Sy() == symUnknownTag)
-            NextSymbol();
-        else
-            ParseInline();
-    }
+    readContent();
     // 7.
     if (Sy() == symTable)
         block.BoxCells[std::size_t(BoxSlot(piMarginBottom))] = PropValue(0);
@@ -452,22 +480,32 @@ void THtmlParser::ParseHeading()
         NextSymbol();
         return;
     }
-    // 2.
-    CloseSection();
+    // 2. Made inline, its text joins the line it stands in.
     const TAttributeList attributes = Attributes();
     const char16_t tag[] = {u'h', char16_t(u'0' + level), 0};
-    Push(tag, &attributes);
-    ApplyAlign(attributes);
+    TProperties& pushed = Push(tag, &attributes);
+    const bool isInline = pushed.DisplayOf() == DisplayCode::Inline;
+    if (isInline) {
+        StartInlineBox(pushed);
+        ChangeFont();
+    } else {
+        CloseSection();
+        ApplyAlign(attributes);
+    }
     SkipBlanks();
     NextSymbol();
     if (Sy() == symCenter) {
-        Top().Props[piTextAlign] = PropValue(u"center");
+        if (!isInline)
+            Top().Props[piTextAlign] = PropValue(u"center");
         NextSymbol();
     }
     // 3. The heading's id names its block.
     TCellBasic* owner = FCell;
-    OpenBlock<TBlock>(&attributes);
-    NewSection(true, nullptr);
+    if (!isInline) {
+        OpenBlock<TBlock>(&attributes);
+        NewSection(true, nullptr);
+    }
+    StartGenerated(&attributes);
     // 4.
     for (;;) {
         const THtmlSymbol sy = Sy();
@@ -483,9 +521,14 @@ void THtmlParser::ParseHeading()
             break;
     }
     // 5.
-    CloseSection();
-    Pop(tag);
-    FCell = owner;
+    EndGenerated(tag);
+    if (isInline) {
+        PopInline(tag);
+    } else {
+        CloseSection();
+        Pop(tag);
+        FCell = owner;
+    }
     if (Sy() == symEndH)
         NextSymbol();
 }
@@ -609,14 +652,23 @@ void THtmlParser::ReadElementContent(THtmlSymbol symbol, const TSymbolSet& termi
 {
     const THtmlSymbol end = EndSymbolOf(symbol);
     TCellBasic* owner = FCell;
-    TBlock* block = makeBlock ? &OpenBlock<TBlock>(&Attributes()) : nullptr;
+    TBlock* block = nullptr;
+    if (makeBlock && Top().DisplayOf() == DisplayCode::ListItem) {
+        // A list item of no list: a disc (or its list-style-type) beside its content, which keeps its place.
+        Top().SetFromAttribute(piPaddingLeft, PropValue(0));
+        block = &OpenBlock<TBlockLI>(&Attributes(), 1, 1, u'1', false, symUl);
+    } else if (makeBlock) {
+        block = &OpenBlock<TBlock>(&Attributes());
+    }
     if (makeBlock)
         NewSection(true, nullptr);
     const bool link = symbol == symA && FLinkOpen;
     if (link)
         FSection->SwitchFontForLink(true, Top(), FLinkTarget);
+    StartGenerated(&Attributes());
     NextSymbol();
     ParseBody(terminators | TSymbolSet{end});
+    EndGenerated(SymbolName(symbol));
     if (link)
         EndLinkTarget();
     if (!block) {

@@ -26,10 +26,12 @@ void THtmlParser::ParseInline()
             return;
         StartInlineBox(pushed);
         ChangeFont();
+        StartGenerated(&attributes);
         NextSymbol();
         return;
     }
     if (PhraseEndSymbols.Has(sy)) {
+        EndGenerated(SymbolName(sy));
         PopInline(SymbolName(sy));
         NextSymbol();
         return;
@@ -91,10 +93,68 @@ void THtmlParser::ParseInline()
     }
 }
 
+namespace {
+
+// The text of an element that keeps its blanks (white-space pre, pre-wrap; `spaces` false for pre-line, which keeps
+// only its line ends): a line end becomes a forced break, and each run of blanks keeps its width in no-break
+// spaces, a tab reaching the next stop of eight columns. The run's last blank stays an ordinary space, where the
+// line may wrap, except at the start of a line, whose indentation is kept whole.
+TokenObj WithBlanksKept(const TokenObj& token, bool spaces)
+{
+    TokenObj kept;
+    const auto positions = token.Positions();
+    int column = 0;
+    bool lineStart = false;
+    for (std::size_t i = 0; i < token.Chars.size();) {
+        const char16_t c = token[i];
+        if (c == CharLF) {
+            kept.AddChar(LineBreakMark, positions[i++]);
+            column = 0;
+            lineStart = true;
+            continue;
+        }
+        if (c != u' ' && c != CharTab) {
+            kept.AddChar(c, positions[i++]);
+            ++column;
+            lineStart = false;
+            continue;
+        }
+        if (!spaces) {
+            kept.AddChar(u' ', positions[i++]);
+            continue;
+        }
+        const int runStart = column;
+        std::size_t end = i;
+        for (; end < token.Chars.size() && (token[end] == u' ' || token[end] == CharTab); ++end)
+            column = token[end] == CharTab ? (column / 8 + 1) * 8 : column + 1;
+        const bool wraps = !lineStart && end < token.Chars.size() && token[end] != CharLF;
+        for (int k = runStart; k < column; ++k)
+            kept.AddChar(wraps && k + 1 == column ? u' ' : char16_t(0xA0), positions[i]);
+        i = end;
+    }
+    return kept;
+}
+
+} // namespace
+
+bool THtmlParser::KeepsBlanks() const
+{
+    const PropValue& whiteSpace = Top().Props[piWhiteSpace];
+    if (!whiteSpace.IsText())
+        return false;
+    const u16& value = whiteSpace.Text();
+    return value == u"pre" || value == u"pre-wrap" || value == u"pre-line";
+}
+
 void THtmlParser::AppendText(const TokenObj& token)
 {
     if (!FRootPushed && token.Chars.find_first_not_of(u' ') != u16::npos)
         EnsureRootElement();
+    if (KeepsBlanks() && token.Chars.find_first_of(u"\t\n ") != u16::npos) {
+        const TokenObj kept = WithBlanksKept(token, Top().Props[piWhiteSpace].Text() != u"pre-line");
+        EnsureSection().AppendToken(kept);
+        return;
+    }
     if (FSection) {
         FSection->AppendToken(token);
         return;
@@ -205,11 +265,14 @@ bool THtmlParser::StartLink(bool preformatted)
     // 4.
     if (href)
         FSection->SwitchFontForLink(true, Top(), FLinkTarget);
+    if (!preformatted)
+        StartGenerated(&attributes);
     return false;
 }
 
 void THtmlParser::CloseLink()
 {
+    EndGenerated(u"a");
     EndLinkTarget();
     Pop(u"a");
     if (FSection)

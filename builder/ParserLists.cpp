@@ -54,6 +54,7 @@ void THtmlParser::ParseList(THtmlSymbol symbol, const TSymbolSet& terminators)
     Push(tag, &attributes);
     TCellBasic* owner = FCell;
     TBlock& block = OpenBlock<TBlock>(&attributes);
+    StartGenerated(&attributes);
     NextSymbol();
     // 4. An empty list.
     if (ListEndSymbols.Has(Sy())) {
@@ -67,7 +68,6 @@ void THtmlParser::ParseList(THtmlSymbol symbol, const TSymbolSet& terminators)
         ++FListDepth;
     // 6.
     const TSymbolSet listTerminators = terminators | TSymbolSet{end};
-    TCellBasic* previousInline = nullptr;
     while (Sy() != symEndOfFile && Sy() != end && !terminators.Has(Sy())) {
         const THtmlSymbol sy = Sy();
         if (sy == symP)
@@ -79,7 +79,7 @@ void THtmlParser::ParseList(THtmlSymbol symbol, const TSymbolSet& terminators)
         else if (sy == symLi || sy == symDd || sy == symDt) {
             if (const TAttribute* value = Attributes().Find(symValue); sy == symLi && value && value->IntValue != 0)
                 number = value->IntValue;
-            ParseListItem({sy, symbol, number, type, plain}, listTerminators, previousInline);
+            ParseListItem({sy, symbol, number, type, plain}, listTerminators);
             ++number;
         } else if (sy == symAddress || sy == symBlockquote)
             ParseBlockContainer(sy, listTerminators);
@@ -91,32 +91,38 @@ void THtmlParser::ParseList(THtmlSymbol symbol, const TSymbolSet& terminators)
     if (counts)
         --FListDepth;
     // 7. The end symbol is the caller's.
+    EndGenerated(tag);
     CloseSection();
     CollapseLastBottomMargin(block);
     Pop(tag);
     FCell = owner;
 }
 
-void THtmlParser::ParseListItem(const TListItem& item, const TSymbolSet& terminators, TCellBasic*& previousInline)
+void THtmlParser::ParseListItem(const TListItem& item, const TSymbolSet& terminators)
 {
     // 1.
-    CloseSection();
     const TAttributeList& attributes = Attributes();
     const u16& tag = SymbolName(item.ItemSymbol);
-    const TProperties& pushed = Push(tag, &attributes);
-    // 2. Inline items one after the other share the first one's block.
+    TProperties& pushed = Push(tag, &attributes);
+    // 2. An inline item flows in the line of the items before it, with no marker and no box of its own, as
+    // breadcrumbs and inline menus ask; one made a block has no marker.
     TCellBasic* owner = FCell;
-    const bool isInline = pushed.DisplayOf() == DisplayCode::Inline;
+    const DisplayCode display = pushed.DisplayOf();
+    const bool isInline = display == DisplayCode::Inline;
     TBlock* block = nullptr;
-    if (isInline && previousInline) {
-        FCell = previousInline;
-        NewSection(false, nullptr);
+    if (isInline) {
+        StartInlineBox(pushed);
+        ChangeFont();
     } else {
-        block = &OpenBlock<TBlockLI>(&attributes, FListDepth, item.Number, item.Type, item.Plain, item.ListSymbol);
+        CloseSection();
+        if (display == DisplayCode::Block)
+            block = &OpenBlock<TBlock>(&attributes);
+        else
+            block = &OpenBlock<TBlockLI>(&attributes, FListDepth, item.Number, item.Type, item.Plain, item.ListSymbol);
         NewSection(true, nullptr);
     }
-    previousInline = isInline ? FCell : nullptr;
     const TSection* first = FSection.get();
+    StartGenerated(&attributes);
     // 3.
     SkipBlanks();
     NextSymbol();
@@ -142,12 +148,16 @@ void THtmlParser::ParseListItem(const TListItem& item, const TSymbolSet& termina
             break;
     }
     // 5. An empty item still gets a line, and with it its marker.
-    if (FSection && FSection.get() == first && FSection->Text.empty())
+    if (block && FSection && FSection.get() == first && FSection->Text.empty())
         FSection->AppendChar(0xA0, TagPosition());
     // 6.
+    EndGenerated(tag);
+    if (isInline) {
+        PopInline(tag);
+        return;
+    }
     CloseSection();
-    if (block)
-        CollapseLastBottomMargin(*block);
+    CollapseLastBottomMargin(*block);
     Pop(tag);
     FCell = owner;
 }

@@ -469,8 +469,15 @@ void THtmlTokenizer::ReadAttributeValue(THtmlSymbol symbol, u16& value, int code
 void THtmlTokenizer::ReadTextRun()
 {
     const int codePage = CodePageNow();
+    const bool keepBlanks = !ParseOnly && KeepsWhiteSpace && KeepsWhiteSpace();
+    // Tabs inside the run reach it as tabs, to be moved to their stops.
+    const bool keptTabs = KeepTabs;
+    KeepTabs = KeepTabs || keepBlanks;
     while (FLCh > 8 && FLCh != u'<') {
-        if (FLCh == u' ' || FLCh == CharCR || FLCh == CharLF || FLCh == CharTab) {
+        if (keepBlanks && (FLCh == u' ' || FLCh == CharCR || FLCh == CharLF || FLCh == CharTab)) {
+            FToken.AddChar(FLCh == CharCR ? CharLF : FLCh, *FSourcePos); // every line end reads as one CR
+            AdvanceChar();
+        } else if (FLCh == u' ' || FLCh == CharCR || FLCh == CharLF || FLCh == CharTab) {
             if (!ParseOnly)
                 FToken.AddChar(u' ', *FSourcePos);
             AdvanceChar();
@@ -486,6 +493,7 @@ void THtmlTokenizer::ReadTextRun()
             AdvanceChar();
         }
     }
+    KeepTabs = keptTabs;
 }
 
 u16 THtmlTokenizer::ReadEntity(int codePage)

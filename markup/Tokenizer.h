@@ -52,6 +52,9 @@ public:
     // Whether the start tag just read may open an element. A refused tag reads as an unknown tag, so what follows
     // it joins the element already open; without the handler every tag may open one.
     std::function<bool(THtmlSymbol start)> MayOpen;
+    // Whether the element in force keeps its blanks and line ends (white-space pre, pre-wrap, pre-line): its text
+    // then reads them as they are, a line end as one line feed; without the handler blank runs read as one blank.
+    std::function<bool()> KeepsWhiteSpace;
     int ProgressBase = 75;
     // Includes nest at most this deep; a deeper directive is skipped like a comment, so a page that
     // includes itself cannot grow the include stack without end.

@@ -101,7 +101,9 @@ void TStyleList::ComputeElementStyle(TProperties& element, u16v tag, int parentI
     el.Class = classes;
     el.Id = id;
     el.Pseudo = pseudo;
-    el.ParentIndex = parentIndex;
+    // A pseudo-element's set sits above its element's, whose ancestors are its own: the element itself is none.
+    const bool pseudoElement = IsPseudoElement(pseudo);
+    el.ParentIndex = pseudoElement ? parentIndex - 1 : parentIndex;
     // Quirks-mode table cells size relative text from the document's size, not from outside the table.
     el.ParentSize = DocumentDefaultFontSize();
     const PropValue& inherited = element.Props[piFontSize];
@@ -112,8 +114,8 @@ void TStyleList::ComputeElementStyle(TProperties& element, u16v tag, int parentI
         for (std::size_t i = 0; i < el.LinkParentSizes.size(); ++i)
             el.LinkParentSizes[i] = (*element.LinkFonts)[i].Size;
     // The parent's running filter holds the parts of every ancestor, so no walk down the stack is needed.
-    if (element.Owner && parentIndex >= 1 && parentIndex < element.Owner->Count())
-        el.Ancestors = element.Owner->Get(parentIndex).Lineage;
+    if (element.Owner && el.ParentIndex >= 1 && el.ParentIndex < element.Owner->Count())
+        el.Ancestors = element.Owner->Get(el.ParentIndex).Lineage;
 
     // 1. The rules: class lookups are made for each class on its own, then for the whole class list.
     ClassVariants.clear();
@@ -166,6 +168,8 @@ void TStyleList::ApplyMatchingRules(TProperties& element, TElementKey& el, const
 {
     // The hover and visited state sets inherit the link's plain rules and only add their own.
     const bool plain = el.Pseudo.empty() || (el.Pseudo != u"hover" && el.Pseudo != u"visited");
+    // A pseudo-element takes only the rules that name it; the rest reach it through its element.
+    const bool pseudoElement = IsPseudoElement(el.Pseudo);
 
     // Which parts the element has at all, and which some stored key names, for each class variant.
     std::vector<unsigned>& have = HaveParts;
@@ -181,11 +185,11 @@ void TStyleList::ApplyMatchingRules(TProperties& element, TElementKey& el, const
 
     // Exact rules, then descendant rules with the same shapes.
     u16 key;
-    if (el.Tag == u"a" && !el.Pseudo.empty())
+    if (el.Tag == u"a" && !el.Pseudo.empty() && !pseudoElement)
         ApplyExactRules(u"::" + u16(el.Pseudo), element, el);
     for (bool descendant : {false, true}) {
         for (const TLookup& lookup : Lookups) {
-            if (lookup.PlainOnly && !plain)
+            if ((lookup.PlainOnly && !plain) || (pseudoElement && !(lookup.Parts & kP)))
                 continue;
             const std::size_t variants = (lookup.Parts & kC) ? classVariants.size() : 1;
             for (std::size_t v = classVariants.size() - variants; v < classVariants.size(); ++v) {

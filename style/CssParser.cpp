@@ -138,8 +138,10 @@ bool THtmlStyleParser::TakeImportant(u16& raw)
     return true;
 }
 
-u16 THtmlStyleParser::CleanValue(u16v raw)
+u16 THtmlStyleParser::CleanValue(u16v name, u16v raw)
 {
+    if (name == u"content" || name == u"quotes")
+        return u16(TrimView(raw));
     u16 value = LowerAscii(TrimView(raw));
     if (value.size() >= 2 && value.front() == value.back() && IsQuote(value.front()))
         value = value.substr(1, value.size() - 2);
@@ -403,9 +405,11 @@ void THtmlStyleTagParser::ReadSelectorList()
             }
         }
         // 2. Its key; an unsupported selector adds nothing but leaves the others of the list.
+        u16 lowered = LowerAscii(TrimView(selector));
+        unsupported = unsupported || !NormalisePseudoElements(lowered);
         if (!unsupported) {
             std::size_t at = u16::npos;
-            Selectors.push_back(NormaliseSelector(LowerAscii(TrimView(selector)), canonical, nextSequence, &at));
+            Selectors.push_back(NormaliseSelector(lowered, canonical, nextSequence, &at));
             SequenceAt.push_back(at);
             SequenceLength.push_back(at == u16::npos ? 0 : sequence.size());
         }
@@ -507,8 +511,8 @@ void THtmlStyleTagParser::ReadDeclarationBlock()
                 ReadChar();
             }
             Important = TakeImportant(raw);
-            u16 value = CleanValue(raw);
             name = LowerAscii(name);
+            u16 value = CleanValue(name, raw);
             TShorthand code;
             if (FindShorthand(name, code)) {
                 ExpandShorthand(code, value);
@@ -604,7 +608,7 @@ void THtmlStyleAttrParser::ParseAttribute()
                 ReadChar();
             }
             Important = TakeImportant(raw);
-            u16 value = CleanValue(raw);
+            u16 value = CleanValue(name, raw);
             TShorthand code;
             if (FindShorthand(name, code))
                 ExpandShorthand(code, value);

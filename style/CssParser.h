@@ -74,8 +74,9 @@ protected:
 
     // The value's "url(...)" made absolute against the base location.
     u16 RewriteCssUrl(u16v value) const;
-    // A trimmed, lower-cased value with one pair of enclosing quotes removed.
-    static u16 CleanValue(u16v raw);
+    // A trimmed, lower-cased value with one pair of enclosing quotes removed; the text a property shows
+    // (`content`, `quotes`) is only trimmed, its strings being what the reader sees.
+    static u16 CleanValue(u16v name, u16v raw);
     // Takes a closing "!important" (blanks allowed around the "!", any case) off a value; true when there was one.
     static bool TakeImportant(u16& raw);
 

@@ -169,6 +169,24 @@ bool TKeyWord::AttributesMatch(const TAttributeValues& attributes) const
     return true;
 }
 
+bool NormalisePseudoElements(u16& selector)
+{
+    for (u16v name : {u16v(u":before"), u16v(u":after")}) {
+        for (std::size_t at = selector.find(name); at != u16::npos; at = selector.find(name, at + 1)) {
+            const std::size_t end = at + name.size();
+            if (end < selector.size() && selector[end] != u' ' && selector[end] != u'>')
+                continue; // a longer name (":after-x"), or more of the compound after it
+            if (at > 0 && selector[at - 1] == u':')
+                selector.erase(--at, 1);
+            // Another pseudo-class of the same compound before it: a state this engine does not follow.
+            for (std::size_t i = at; i-- > 0 && selector[i] != u' ' && selector[i] != u'>';)
+                if (selector[i] == u':')
+                    return false;
+        }
+    }
+    return true;
+}
+
 u16 SortQualifiers(u16v compound)
 {
     // A child combinator's ">" belongs to the compound but is no piece of it.

@@ -37,6 +37,14 @@ u16 EncodeAttributeValue(u16v value);
 // The key with its attribute conditions taken out: what the cascade looks it up by.
 u16 WithoutAttributeConditions(u16v key);
 
+// The pseudo-elements the cascade styles: an element's generated content before and after what it holds.
+inline bool IsPseudoElement(u16v pseudo) { return pseudo == u"before" || pseudo == u"after"; }
+
+// Writes the pseudo-elements ::before and ::after with one colon, as CSS 2 wrote them, so both spellings give one
+// key. False for a selector that cannot match as read: one of them after another pseudo-class of its compound
+// (`li:last-child:after`, which would otherwise style every item's) or before more of the compound.
+bool NormalisePseudoElements(u16& selector);
+
 // Puts the pieces of one compound in canonical order: tag, classes sorted, attribute conditions sorted, ids,
 // pseudo-classes (".b.a" gives
 // ".a.b"; a bare "b.a" is tag b with class a and stays). An element's class list reaches the cascade in the

@@ -189,7 +189,7 @@ void TProperties::InheritFrom(u16v tag, const TProperties& parent)
 // A field added to the set must be sorted into CopyComputed and InheritsLike (or left out of both on purpose),
 // or elements sharing computed sets would lose it or share it wrongly.
 #if defined(__x86_64__) && defined(__GLIBCXX__)
-static_assert(sizeof(TProperties) == 1456, "a field was added to TProperties: see CopyComputed and InheritsLike");
+static_assert(sizeof(TProperties) == 1520, "a field was added to TProperties: see CopyComputed and InheritsLike");
 #endif
 
 void TProperties::CopyComputed(const TProperties& source)

@@ -51,6 +51,7 @@ enum PropIndex : int {
     piVerticalAlign, piPosition, piZIndex, piListStyleType, piListStyleImage, piFloat, piClear, piTextIndent,
     piPageBreakBefore, piPageBreakAfter, piPageBreakInside, piTextTransform, piWordWrap, piFontVariant,
     piBorderCollapse, piOverflow, piDisplay, piEmptyCells, piWhiteSpace,
+    piContent, piQuotes, piCounterReset, piCounterIncrement,
     PropCount
 };
 
@@ -95,7 +96,7 @@ inline constexpr PropertyInfo Box(std::u16string_view n, PropStore s = PropStore
 }
 } // namespace detail
 
-// The one table of the 65 properties: CSS name, inheritance, initial value and how a declaration is stored.
+// The one table of the 69 properties: CSS name, inheritance, initial value and how a declaration is stored.
 inline constexpr std::array<PropertyInfo, PropCount> PropertyTable = {{
     detail::Inh(u"font-family"), detail::Inh(u"font-size"), detail::Inh(u"font-style"), detail::Inh(u"font-weight"),
     detail::Inh(u"text-align"), detail::Inh(u"text-decoration"), detail::Inh(u"letter-spacing"),
@@ -124,6 +125,7 @@ inline constexpr std::array<PropertyInfo, PropCount> PropertyTable = {{
     detail::Inh(u"font-variant", PropStore::FontVariant),
     detail::Own(u"border-collapse"), detail::Own(u"overflow"), detail::Own(u"display"), detail::Inh(u"empty-cells"),
     detail::Inh(u"white-space"),
+    detail::Own(u"content"), detail::Inh(u"quotes"), detail::Own(u"counter-reset"), detail::Own(u"counter-increment"),
 }};
 
 inline constexpr std::u16string_view PropertyName(int index) { return PropertyTable[std::size_t(index)].Name; }

@@ -42,6 +42,24 @@ void TStyleList::SortPending() const
     SortedCount = Entries.size();
 }
 
+bool TStyleList::MayStylePseudoElement(u16v pseudo, const TProperties& element) const
+{
+    const auto& byPart = PseudoSubjects[pseudo == u"after"].ByPart;
+    if (byPart.empty())
+        return false;
+    // The element's own lineage holds its ancestors' parts and its own: enough to rule a rule out.
+    auto mayMatch = [&](std::uint32_t part) {
+        const auto found = byPart.find(part);
+        return found != byPart.end() &&
+               std::any_of(found->second.begin(), found->second.end(),
+                           [&](const TPartFilter& needed) { return element.Lineage.Covers(needed); });
+    };
+    bool may = mayMatch(0);
+    TPartFilter::ForEachPart(element.PropTag, element.PropClass, element.PropID, {},
+                             [&](std::uint32_t hash) { may = may || mayMatch(hash); });
+    return may;
+}
+
 TProperties* TStyleList::FindFirst(u16v key, bool important) const
 {
     const TKeyMap& sets = important ? FirstImportantByKey : FirstByKey;
@@ -72,6 +90,17 @@ TProperties& TStyleList::AddObject(u16v key, std::unique_ptr<TProperties> set, b
     }
     ++Version;
     HasAttributeConditions = HasAttributeConditions || entry.AttributeConditions > 0;
+    if (!words.empty() && IsPseudoElement(words.front().Pseudo)) {
+        const TKeyWord& subject = words.front();
+        std::uint32_t part = 0;
+        if (!subject.Id.empty())
+            part = TPartFilter::PartHash(u'#', subject.Id);
+        else if (!subject.Classes.empty())
+            part = TPartFilter::PartHash(u'.', u16v(subject.Classes).substr(0, subject.Classes.find(u'.')));
+        else if (!subject.Tag.empty())
+            part = TPartFilter::PartHash(u't', subject.Tag);
+        PseudoSubjects[subject.Pseudo == u"after"].ByPart[part].push_back(entry.AncestorParts);
+    }
     if (words.size() > 1 || entry.AttributeConditions > 0)
         entry.Words = given ? words : std::move(split);
     TProperties& added = *entry.Props;
@@ -108,6 +137,7 @@ void TStyleList::Clear()
     AsksColorScheme = false;
     HasOwnDarkColors = false;
     KeyParts.clear();
+    PseudoSubjects = {};
     DefProp = nullptr;
     SequenceNumber = FirstSequenceNumber;
 }

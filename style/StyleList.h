@@ -86,6 +86,11 @@ public:
     std::uint64_t RulesVersion() const override { return Version; }
     bool TestsAttribute(u16v name) const override;
     bool NamesId(u16v id) const override { return KeyParts.contains(TPartFilter::PartHash(u'#', id)); }
+    // Whether a rule for the pseudo-element ("before" or "after") may match it on this element: some rule's
+    // subject names the element's tag, one of its classes or its id (or names none of them), and the parts the
+    // rule's ancestors need may all be on the element's lineage. Most elements of a page with such rules match
+    // none, and are spared styling one.
+    bool MayStylePseudoElement(u16v pseudo, const TProperties& element) const;
     // Copies every non-empty cell of `rule` into `element` (and its link fonts when it is in a link). A relative
     // font size reaches link font i relative to linkParentSizes[i] when given, else to the entry's current size.
     static void MergeRule(const TProperties& rule, TProperties& element, const double* linkParentSizes = nullptr);
@@ -160,6 +165,12 @@ private:
     std::uint64_t Version = 0;         // counts changes to the stored rules
     int SequenceNumber = 10;
     std::unordered_set<std::uint32_t> KeyParts; // hashes of every part some key names
+    // For ::before and ::after: the rules by one part of their subject (its id, else a class, else its tag; 0
+    // when it names none), each with what its ancestors need.
+    struct TPseudoSubjects {
+        std::unordered_map<std::uint32_t, std::vector<TPartFilter>> ByPart;
+    };
+    std::array<TPseudoSubjects, 2> PseudoSubjects;
 };
 
 // The style list of a document: hover rules switch the document's links to react to the pointer.

@@ -67,7 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "<span style=display:none><div>x</div><table><tr><td>y</td></tr></table></span>after",
                   "text \"after \"\n"},
         TTreeCase{"DivMadeInlineOpensNoBlock", "<style>div{display:inline}</style>a <div>b</div> c",
-                  "text \"a b c \"\n"}),
+                  "text \"a b c \"\n"},
+        TTreeCase{"ParagraphsAndHeadingsMadeInlineJoinTheLine",
+                  "<style>p,h2{display:inline}</style>a <h2 id=h>b</h2> <p>c</p> d<div>e</div>",
+                  "text \"a b c d \"\n"
+                  "div\n"
+                  "  text \"e \"\n"},
+        TTreeCase{"ListItemsMadeInlineFlowInTheListsLine",
+                  "<style>li,dt,dd{display:inline}</style><ul><li>Home</li> <li>Docs <li>API</ul>"
+                  "<dl><dt>term <dd>said</dl>",
+                  "ul\n"
+                  "  text \"Home Docs API \"\n"
+                  "dl\n"
+                  "  text \"term said \"\n"}),
     TreeCaseName);
 
 TEST(Display, SpanBlockStartsOnItsOwnLine)
@@ -209,6 +221,57 @@ INSTANTIATE_TEST_SUITE_P(Display, KeepsLinesWhole,
                                            TWrapCase{"InlineBlock", "display:inline-block;border:1px solid", true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+struct TBlanksCase {
+    const char* Value;
+    bool KeepsSpaces, KeepsLineEnds, Wraps;
+};
+
+class WhiteSpaceValues : public ::testing::TestWithParam<TBlanksCase> {};
+
+// Three blanks and a line end in the source, then words enough to need wrapping at a narrow width.
+TEST_P(WhiteSpaceValues, KeepBlanksLineEndsAndWrapping)
+{
+    TBuiltPage page(std::string("<p>x</p><div style=\"white-space:") + GetParam().Value +
+                    "\">aaaa   bbbb\ncc dd ee ff gg hh ii</div>");
+    page.LayOutAndPaint(110);
+    const TSection& s = page.Text(u"aaaa");
+    const std::size_t a = s.Text.find(u"aaaa"), b = s.Text.find(u"bbbb"), c = s.Text.find(u"cc");
+    EXPECT_EQ(b - a - 4, GetParam().KeepsSpaces ? 3u : 1u) << "the room between aaaa and bbbb";
+    EXPECT_EQ(LineOf(s, a), LineOf(s, b));
+    if (GetParam().KeepsLineEnds) {
+        EXPECT_EQ(s.Lines[std::size_t(LineOf(s, c))].LineStart, int(c)) << "cc starts a line of its own";
+        EXPECT_EQ(page.FirstLineX(s), 10);
+    } else {
+        EXPECT_EQ(s.Text[c - 1], u' ') << "the line end is a blank";
+    }
+    EXPECT_EQ(LineOf(s, s.Text.find(u"ii")) > LineOf(s, c), GetParam().Wraps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, WhiteSpaceValues,
+                         ::testing::Values(TBlanksCase{"normal", false, false, true},
+                                           TBlanksCase{"nowrap", false, false, false},
+                                           TBlanksCase{"pre", true, true, false},
+                                           TBlanksCase{"pre-wrap", true, true, true},
+                                           TBlanksCase{"pre-line", false, true, true}),
+                         [](const auto& info) {
+                             std::string name = info.param.Value;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+TEST(Display, PreWrapKeepsIndentationAndBlankLines)
+{
+    TBuiltPage page("<div style=\"white-space:pre-wrap\">if x:\n\tgo()\t# x\n\n  end</div>");
+    page.LayOutAndPaint(600);
+    const TSection& s = page.Text(u"if x:");
+    const std::size_t go = s.Text.find(u"go()");
+    ASSERT_GE(go, 8u);
+    EXPECT_EQ(s.Text.substr(go - 8, 8), u16(8, char16_t(0xA0))) << "a tab at a line's start reaches column 8";
+    EXPECT_EQ(s.Text.find(u'#') - go, 8u) << "one after go() reaches column 16";
+    EXPECT_EQ(LineOf(s, s.Text.find(u"end")), 3) << "the empty line is kept";
+    EXPECT_EQ(s.Text[s.Text.find(u"end") - 1], char16_t(0xA0)) << "and the indentation after it";
+}
+
 TEST(Display, InlineBlockSitsOnTheBaselineOfItsLine)
 {
     TBuiltPage page("<p>before <span style=\"display:inline-block;background:yellow\">badge</span> after</p>");
@@ -255,6 +318,73 @@ TEST(AbsoluteBox, OwnHeightAndOneOffsetKeepTheirSize)
     const Rect box = BorderBoxOf(page, u"span");
     EXPECT_EQ(box.Height(), 50);
     EXPECT_EQ(box.Width(), 40);
+}
+
+} // namespace
+} // namespace lantern::testbuilder
+
+namespace lantern::testbuilder {
+namespace {
+
+// Every list item block in document order, with its marker.
+void CollectItems(const TSectionBaseList& cell, std::vector<const TBlockLI*>& items)
+{
+    for (int i = 0; i < cell.Count(); ++i)
+        if (const auto* block = dynamic_cast<const TBlock*>(&cell[i])) {
+            if (const auto* item = dynamic_cast<const TBlockLI*>(block))
+                items.push_back(item);
+            CollectItems(block->Content, items);
+        }
+}
+
+struct TMarkerCase {
+    const char* Name;
+    const char* Html;
+    int Items;
+    ListStyleType Marker; // of the first
+};
+
+class MarkersFollowDisplay : public ::testing::TestWithParam<TMarkerCase> {};
+
+TEST_P(MarkersFollowDisplay, OnAnyElement)
+{
+    TBuiltPage page(GetParam().Html);
+    page.LayOutAndPaint(600);
+    std::vector<const TBlockLI*> items;
+    CollectItems(page.Doc, items);
+    ASSERT_EQ(int(items.size()), GetParam().Items);
+    if (!items.empty()) {
+        EXPECT_EQ(items.front()->MarkerStyle, GetParam().Marker);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Display, MarkersFollowDisplay,
+    ::testing::Values(
+        TMarkerCase{"ItemsAsTheyAre", "<ul><li>a<li>b</ul>", 2, ListStyleType::Disc},
+        TMarkerCase{"ItemsMadeBlocks", "<style>li{display:block}</style><ul><li>a<li>b</ul>", 0, ListStyleType::Disc},
+        TMarkerCase{"ItemsMadeInline", "<style>li{display:inline}</style><ol><li>a<li>b</ol>", 0, ListStyleType::Disc},
+        TMarkerCase{"DivisionMadeAnItem", "<div style=display:list-item>a</div>", 1, ListStyleType::Disc},
+        TMarkerCase{"SpanMadeANumberedItem", "<span style=\"display:list-item;list-style-type:decimal\">a</span>", 1,
+                    ListStyleType::Decimal}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Display, DivisionMadeAListItemKeepsItsTextInPlace)
+{
+    TBuiltPage page("<div>plain</div><div style=display:list-item>item</div>");
+    page.LayOutAndPaint(600);
+    EXPECT_EQ(page.FirstLineX(page.Text(u"item")), page.FirstLineX(page.Text(u"plain")))
+        << "its marker stands outside, left of the text";
+}
+
+TEST(Display, BreadcrumbOfInlineItemsIsOneLineWithItsSeparators)
+{
+    TBuiltPage page("<style>ul{margin:0;padding:0} li{display:inline} li:after{content:\" >\"}</style>"
+                    "<ul><li><a href=a.htm>Home</a></li> <li><a href=b.htm>Library</a></li> <li>Page</li></ul>");
+    page.LayOutAndPaint(600);
+    const TSection& line = page.Text(u"Home > Library > Page >");
+    EXPECT_EQ(line.Lines.size(), 1u);
+    EXPECT_EQ(page.FirstLineX(line), 10) << "at the body's margin, where the list starts";
 }
 
 } // namespace
