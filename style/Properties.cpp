@@ -428,6 +428,21 @@ bool TProperties::CollapsesBorders() const
     return t && *t == u"collapse";
 }
 
+bool TProperties::BorderSpacingOf(int& horizontal, int& vertical) const
+{
+    const u16* t = TextOf(piBorderSpacing);
+    if (!t)
+        return false;
+    const u16v text = TrimView(*t);
+    const std::size_t blank = text.find(u' ');
+    const u16v first = text.substr(0, blank);
+    const u16v second = blank == u16v::npos ? first : TrimView(text.substr(blank + 1));
+    // Negative lengths are not allowed; a value that does not read is dropped whole.
+    horizontal = ConvertLength(first, false, 0, -1, ExSize, EmSize);
+    vertical = ConvertLength(second, false, 0, -1, ExSize, EmSize);
+    return horizontal >= 0 && vertical >= 0;
+}
+
 int TProperties::LineHeightOf(int fontHeight) const
 {
     const u16* t = TextOf(piLineHeight);
