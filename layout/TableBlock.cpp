@@ -206,6 +206,20 @@ std::unique_ptr<TSectionBase> TTableBlock::Clone(ThtDocument& document) const
     return std::unique_ptr<TSectionBase>(new TTableBlock(document, *this));
 }
 
+// Where borders collapse the cells draw the frame, sharing it with the table's own borders: the block keeps only
+// the room the frame takes beyond the grid, and no padding.
+void TTableBlock::ConvertBox(int widthBase, int heightBase, int& autoCount)
+{
+    TBlock::ConvertBox(widthBase, heightBase, autoCount);
+    if (!Table->Collapsed)
+        return;
+    const std::array<int, 4> reach = Table->CollapsedFrame(Box);
+    for (int i = 0; i < 4; ++i) {
+        BoxValue(Box, piBorderTopWidth + i) = reach[std::size_t(i)];
+        BoxValue(Box, piPaddingTop + i) = 0;
+    }
+}
+
 int TTableBlock::DefaultBorderWidth() const
 {
     return Table->BorderWidth;
@@ -301,7 +315,7 @@ int TTableBlock::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentM
 // The system's light and dark button colours of a raised frame become colours that show on the page.
 void TTableBlock::PaintBorders(platform::PaintCanvas& canvas, const Rect& borderBox, const Rect& paddingBox)
 {
-    if (!HasBorder || borderBox == paddingBox)
+    if (!HasBorder || borderBox == paddingBox || Table->Collapsed)
         return;
     const ThtDocument& doc = *Document;
     const Color light = doc.Printing || ColorToRGB(doc.PageColor) == clWhite ? clSilver : clBtnHighlight;

@@ -32,6 +32,7 @@ public:
     int DefaultBorderWidth() const override;
     void PaintBorders(platform::PaintCanvas& canvas, const Rect& borderBox, const Rect& paddingBox) override;
     int ResolveWidth(platform::Canvas& canvas, int availableWidth, int autoCount) override;
+    void ConvertBox(int widthBase, int heightBase, int& autoCount) override;
 
     THtmlTable* Table;
     int SpecWidth = 0; // pixels, or tenths of a percent when WidthIsPercent
