@@ -110,7 +110,7 @@ private:
     void ReadElementContent(THtmlSymbol symbol, const TSymbolSet& terminators, bool makeBlock);
     // For an inline element whose set was just pushed: whether its style made it something other than its tag's
     // own kind (hidden, a block, a float, placed absolutely), which was then read whole.
-    bool ReadAsBox(THtmlSymbol symbol, const TProperties& pushed);
+    bool ReadAsBox(THtmlSymbol symbol, TProperties& pushed);
     void SkipHiddenElement(THtmlSymbol symbol);
 
     // --- ParserInline.cpp
@@ -190,6 +190,18 @@ private:
     void ParseColumnSpecs(TTableState& table);
     void ParseOutsideCells(TTableState& table);
 
+    // --- ParserTablesCss.cpp: tables made by display
+    // For an element whose set was just pushed: whether its display made it a table or a part of one, which was
+    // then read whole.
+    bool ReadAsTablePart(THtmlSymbol symbol, TProperties& pushed);
+    void ReadCssTable(THtmlSymbol symbol, TProperties& pushed, bool anonymous);
+    void ReadCssTableContent(THtmlSymbol symbol, TTableState& table);
+    void ReadAnonymousTableRun(THtmlSymbol symbol, TProperties& pushed, TTableState& table);
+    void ReadCssTablePart(THtmlSymbol symbol, TProperties& pushed, TTableState& table);
+    void OpenAnonymousRow(TTableState& table);
+    void OpenAnonymousCell(TTableState& table);
+    void SettleAnonymousCell(TTableState& table);
+
     // --- ParserForms.cpp
     // readNext: read the symbol after the control (not inside preformatted text, which reads characters).
     void ParseFormControl(bool readNext);
@@ -244,6 +256,7 @@ private:
     TUrlTarget FLinkTarget;
     bool FLinkOpen = false;
     int FTableDepth = 0;
+    TTableState* FCssTable = nullptr; // the table made by display whose rows or cells are being read
     int FListDepth = 0;
     int FBaseFontSize = 3;
     bool FNoBreak = false;

@@ -2,8 +2,7 @@
 // pages implied: a cell without a row gets one, header and footer rows go where they belong, content met outside
 // every cell stands before the table, a caption wraps the table with it, COL and COLGROUP give their columns'
 // widths and alignments, and tables nest at most ten deep. Cells are filled by the ordinary body loop.
-#include "builder/CellManager.h"
-#include "builder/Parser.h"
+#include "builder/ParserTables.h"
 
 #include "layout/Block.h"
 #include "layout/Document.h"
@@ -19,8 +18,6 @@
 namespace lantern {
 
 namespace {
-
-enum class RowKind : std::uint8_t { Head, Body, Foot };
 
 // VALIGN of a row or a cell.
 std::uint8_t VAlignOf(const TAttributeList& attributes, std::uint8_t otherwise)
@@ -85,29 +82,6 @@ bool Unset(const PropValue& cell)
 
 } // namespace
 
-struct THtmlParser::TTableState {
-    TCellBasic* Outer = nullptr; // receives the table, and content met outside every cell
-    THtmlTable* Table = nullptr;
-    std::unique_ptr<TTableBlock> Block; // added to Outer (or to the wrapper) when the table ends
-    std::unique_ptr<TTableAndCaptionBlock> Wrapper;
-    std::unique_ptr<TBlock> Caption;
-    bool CaptionOnTop = true;
-    bool StyleGivesBorderWidth = false;
-    std::unique_ptr<TCellList> Row; // the row being filled
-    int RowDepth = 0;               // stack depth before the row's "tr" was pushed
-    bool RowHidden = false;         // the row's display is none
-    std::uint8_t RowVAlign = VAlignMiddle;
-    RowKind Kind = RowKind::Body;
-    std::vector<std::unique_ptr<TCellList>> FootRows; // held aside until the table ends
-    int GroupDepth = -1;                              // stack depth at the last row group tag; -1: none yet
-    bool ColumnSpecsAllowed = true;                   // until the first cell
-    std::unique_ptr<TCellManager> Grid;               // once the table has column descriptions
-    std::optional<TCellManager> GridBeforeRow;        // to forget the cells of a hidden row
-    int RowsRead = 0;                                 // rows kept so far, footer rows included
-    std::unique_ptr<TCellObj> Cell;                   // the cell being filled
-    bool SavedNoBreak = false;
-    int SavedListDepth = 0;
-};
 
 void THtmlParser::ParseTable()
 {
@@ -371,7 +345,10 @@ void THtmlParser::FinishTableRow(TTableState& t)
     }
     t.GridBeforeRow.reset();
     t.Row.reset();
-    PopTo(t.RowDepth);
+    t.RowAnonymous = false;
+    // The elements of a table made by display pop their own sets.
+    if (!t.Css)
+        PopTo(t.RowDepth);
 }
 
 void THtmlParser::ParseCaption(TTableState& t)

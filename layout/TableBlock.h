@@ -44,6 +44,7 @@ public:
     bool HasTableBorder = false;
     std::uint8_t HorzPlacement = 0; // 2 centred, 3 right-aligned
     int TableIndent = 0;            // how far beside floats the last layout moved the block
+    bool MadeByDisplay = false;     // an element's display made it, not TABLE markup
 
 private:
     friend class TTableAndCaptionBlock;
