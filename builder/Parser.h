@@ -183,6 +183,7 @@ private:
     void StartTableRow(TTableState& table);
     void StartRowGroup(TTableState& table);
     void StartTableCell(TTableState& table);
+    void ReadCellMadeBlock(TTableState& table, const TAttributeList& attributes);
     void ApplyCellBorderDefaults(const TTableState& table, TProperties& cell);
     void FinishTableCell(TTableState& table);
     void FinishTableRow(TTableState& table);

@@ -141,7 +141,9 @@ void THtmlParser::ReadTableContent(TTableState& t)
             return;
         case symTd: case symTh: StartTableCell(t); break;
         case symEndTd: case symEndTh:
-            FinishTableCell(t);
+            // Cells made blocks share one cell until a cell that stays one.
+            if (!t.BlockCells)
+                FinishTableCell(t);
             NextSymbol();
             break;
         case symTr: StartTableRow(t); break;
@@ -236,7 +238,9 @@ void THtmlParser::StartTableCell(TTableState& t)
     FListDepth = 0;
     // 2.
     if (t.Row) {
-        FinishTableCell(t);
+        if (!t.BlockCells)
+            FinishTableCell(t);
+        CloseSection();
         PopTo(t.RowDepth + 1);
     } else {
         t.RowVAlign = VAlignMiddle;
@@ -250,6 +254,15 @@ void THtmlParser::StartTableCell(TTableState& t)
     const bool header = Sy() == symTh;
     const TAttributeList& attributes = Attributes();
     TProperties& cell = Push(header ? u"th" : u"td", &attributes);
+    const DisplayCode display = cell.DisplayOf();
+    if (display == DisplayCode::Block || display == DisplayCode::ListItem) {
+        ReadCellMadeBlock(t, attributes);
+        return;
+    }
+    if (t.BlockCells) {
+        FinishTableCell(t);
+        t.BlockCells = false;
+    }
     // 4.-6. The cell's own attributes come before its column's, which come before the defaults.
     std::uint8_t vAlign = VAlignOf(attributes, 0);
     ApplyAlign(attributes);
@@ -281,6 +294,28 @@ void THtmlParser::StartTableCell(TTableState& t)
     SkipBlanks();
     NextSymbol();
     ParseBody(CellTerminators);
+}
+
+// A cell made a block is a block inside one cell that it shares with the cells made blocks next to it, so they
+// stand one above the other; the cell has the row's style and no box of its own.
+void THtmlParser::ReadCellMadeBlock(TTableState& t, const TAttributeList& attributes)
+{
+    if (!t.BlockCells) {
+        FinishTableCell(t);
+        t.Cell = std::make_unique<TCellObj>(Doc, Doc.PropStack.Get(t.RowDepth), nullptr, t.RowVAlign);
+        t.BlockCells = true;
+    }
+    FCell = t.Cell->Content.get();
+    SetNoBreak(false);
+    ApplyAlign(attributes);
+    TBlock& block = OpenBlock<TBlock>(&attributes);
+    NewSection(true, nullptr);
+    SkipBlanks();
+    NextSymbol();
+    ParseBody(CellTerminators);
+    CloseSection();
+    CollapseLastBottomMargin(block);
+    FCell = t.Cell->Content.get();
 }
 
 // Where the cell's style sheets leave a border unset it takes the table's: its style with inset and outset
@@ -346,6 +381,7 @@ void THtmlParser::FinishTableRow(TTableState& t)
     t.GridBeforeRow.reset();
     t.Row.reset();
     t.RowAnonymous = false;
+    t.BlockCells = false;
     // The elements of a table made by display pop their own sets.
     if (!t.Css)
         PopTo(t.RowDepth);

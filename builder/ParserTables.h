@@ -44,6 +44,7 @@ struct THtmlParser::TTableState {
     bool RowAnonymous = false;  // the row is one no element asked for
     bool CellAnonymous = false; // likewise the cell
     std::unique_ptr<TProperties> Anonymous; // the style of anonymous rows and cells: inherited, no box
+    bool BlockCells = false; // the cell being filled holds cells made blocks
 };
 
 } // namespace lantern

@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "<div style='display:table'><div style='display:table-column'>gone</div>"
                   "<div style='display:table-cell'>kept</div></div>",
                   "div\n  tr\n    div\n      text \"kept \"\n"},
+        TTreeCase{"MarkupCellsMadeBlocksShareOneCellOneAboveTheOther",
+                  "<table><tr><td style='display:block'>one</td><td style='display:block'>two</td><td>three</td>"
+                  "</tr></table>",
+                  "table\n  tr\n    tr\n      td\n        text \"one \"\n      td\n        text \"two \"\n    td\n"
+                  "      text \"three \"\n"},
         TTreeCase{"ACellsContentIsOrdinaryFlowWithTablesOfItsOwn",
                   "<div style='display:table-cell'><span style='display:table-cell'>inner</span></div>",
                   "table\n  tr\n    div\n      table\n        tr\n          span\n            text \"inner \"\n"}),
