@@ -443,6 +443,16 @@ bool TProperties::BorderSpacingOf(int& horizontal, int& vertical) const
     return horizontal >= 0 && vertical >= 0;
 }
 
+std::optional<bool> TProperties::CaptionOnTop() const
+{
+    const u16* t = TextOf(piCaptionSide);
+    if (t && *t == u"top")
+        return true;
+    if (t && *t == u"bottom")
+        return false;
+    return std::nullopt;
+}
+
 int TProperties::LineHeightOf(int fontHeight) const
 {
     const u16* t = TextOf(piLineHeight);

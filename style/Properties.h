@@ -49,7 +49,7 @@ enum PropIndex : int {
     piVisibility, piLineHeight, piBackgroundImage, piBackgroundPosition, piBackgroundRepeat, piBackgroundAttachment,
     piVerticalAlign, piPosition, piZIndex, piListStyleType, piListStyleImage, piFloat, piClear, piTextIndent,
     piPageBreakBefore, piPageBreakAfter, piPageBreakInside, piTextTransform, piWordWrap, piFontVariant,
-    piBorderCollapse, piOverflow, piDisplay, piEmptyCells, piWhiteSpace, piBorderSpacing,
+    piBorderCollapse, piOverflow, piDisplay, piEmptyCells, piWhiteSpace, piBorderSpacing, piCaptionSide,
     PropCount
 };
 
@@ -94,7 +94,7 @@ inline constexpr PropertyInfo Box(std::u16string_view n, PropStore s = PropStore
 }
 } // namespace detail
 
-// The one table of the 66 properties: CSS name, inheritance, initial value and how a declaration is stored.
+// The one table of the 67 properties: CSS name, inheritance, initial value and how a declaration is stored.
 inline constexpr std::array<PropertyInfo, PropCount> PropertyTable = {{
     detail::Inh(u"font-family"), detail::Inh(u"font-size"), detail::Inh(u"font-style"), detail::Inh(u"font-weight"),
     detail::Inh(u"text-align"), detail::Inh(u"text-decoration"), detail::Inh(u"letter-spacing"),
@@ -122,7 +122,7 @@ inline constexpr std::array<PropertyInfo, PropCount> PropertyTable = {{
     detail::Inh(u"text-transform", PropStore::TextTransform), detail::Inh(u"word-wrap", PropStore::WordWrap),
     detail::Inh(u"font-variant", PropStore::FontVariant),
     detail::Own(u"border-collapse"), detail::Own(u"overflow"), detail::Own(u"display"), detail::Inh(u"empty-cells"),
-    detail::Inh(u"white-space"), detail::Inh(u"border-spacing"),
+    detail::Inh(u"white-space"), detail::Inh(u"border-spacing"), detail::Inh(u"caption-side"),
 }};
 
 inline constexpr std::u16string_view PropertyName(int index) { return PropertyTable[std::size_t(index)].Name; }
@@ -263,6 +263,8 @@ public:
     bool CollapsesBorders() const;
     // border-spacing: one length for both directions or two (horizontal, vertical); false when not given.
     bool BorderSpacingOf(int& horizontal, int& vertical) const;
+    // caption-side: true for top, false for bottom, nothing when not given.
+    std::optional<bool> CaptionOnTop() const;
     int LineHeightOf(int fontHeight) const;
     int TextIndentOf(bool& isPercent) const;
     std::uint8_t TextTransformOf() const;
