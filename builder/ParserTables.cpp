@@ -395,7 +395,9 @@ void THtmlParser::ParseCaption(TTableState& t)
     const TAttributeList& attributes = Attributes();
     if (const TAttribute* align = attributes.Find(symAlign))
         t.CaptionOnTop = !SameTextAscii(align->Value, u"bottom");
-    Push(u"caption", &attributes);
+    // caption-side from the style sheets wins over ALIGN.
+    if (const std::optional<bool> top = Push(u"caption", &attributes).CaptionOnTop())
+        t.CaptionOnTop = *top;
     if (!t.Caption)
         t.Caption = std::make_unique<TBlock>(Doc, &attributes, *t.Outer, Top());
     FCell = &t.Caption->Content;

@@ -206,6 +206,7 @@ void THtmlParser::ReadCssTablePart(THtmlSymbol symbol, TProperties& pushed, TTab
         FinishTableRow(t);
         if (!t.Caption)
             t.Caption = std::make_unique<TBlock>(Doc, &Attributes(), *t.Outer, pushed);
+        t.CaptionOnTop = pushed.CaptionOnTop().value_or(true);
         TTableState* const table = FCssTable;
         FCssTable = nullptr;
         FCell = &t.Caption->Content;

@@ -62,6 +62,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "table\n  tr\n    div\n      table\n        tr\n          span\n            text \"inner \"\n"}),
     TreeCaseName);
 
+struct CaptionCase {
+    const char* Name;
+    const char* Html;
+    bool Above;
+};
+
+class CaptionSide : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(CaptionSide, PutsTheCaptionAboveOrBelowTheGrid)
+{
+    const CaptionCase& c = GetParam();
+    TBuiltPage page(c.Html);
+    page.LayOutAndPaint(400);
+    const int caption = page.Text(u"Caption").BoxTop;
+    const int cell = page.Text(u"Cell").BoxTop;
+    EXPECT_EQ(caption < cell, c.Above);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, CaptionSide,
+    ::testing::Values(
+        CaptionCase{"MarkupAbove", "<table><caption>Caption</caption><tr><td>Cell</td></tr></table>", true},
+        CaptionCase{"AlignBottom", "<table><caption align=bottom>Caption</caption><tr><td>Cell</td></tr></table>",
+                    false},
+        CaptionCase{"StyleSheetWinsOverAlign",
+                    "<style>caption{caption-side:top}</style><table><caption align=bottom>Caption</caption><tr><td>"
+                    "Cell</td></tr></table>",
+                    true},
+        CaptionCase{"InheritedFromTheTable",
+                    "<table style='caption-side:bottom'><caption>Caption</caption><tr><td>Cell</td></tr></table>",
+                    false},
+        CaptionCase{"DisplayTableCaption",
+                    "<div style='display:table;caption-side:bottom'><div style='display:table-caption'>Caption"
+                    "</div><div style='display:table-cell'>Cell</div></div>",
+                    false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // The first table in the body.
 const THtmlTable& FirstTable(const TBuiltPage& page)
 {
