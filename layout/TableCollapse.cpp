@@ -106,22 +106,28 @@ void THtmlTable::ResolveCollapsedBorders(const TBoxValueArray& frame)
     const int columns = ColumnCount;
     if (rowCount == 0 || columns == 0)
         return;
+    // Every cell, with the last row and column it covers.
+    auto forEachCell = [&](auto&& visit) {
+        for (int r = 0; r < rowCount; ++r) {
+            const TCellList& row = *Rows[static_cast<std::size_t>(r)];
+            for (int c = 0; c < row.Count() && c < columns; ++c) {
+                TCellObj* cell = row.Cells[static_cast<std::size_t>(c)].get();
+                if (!cell->IsFiller())
+                    visit(r, c, cell, std::min(rowCount, r + std::max(cell->RowSpan, 1)) - 1,
+                          std::min(columns, c + cell->ColSpan) - 1);
+            }
+        }
+    };
     // The cell covering each grid position, fillers resolved to the cell they stand for.
     std::vector<TCellObj*> owner(static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(columns), nullptr);
     auto at = [&](int r, int c) -> TCellObj*& {
         return owner[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)];
     };
-    for (int r = 0; r < rowCount; ++r) {
-        const TCellList& row = *Rows[static_cast<std::size_t>(r)];
-        for (int c = 0; c < row.Count() && c < columns; ++c) {
-            TCellObj* cell = row.Cells[static_cast<std::size_t>(c)].get();
-            if (cell->IsFiller())
-                continue;
-            for (int rr = r; rr < std::min(rowCount, r + std::max(cell->RowSpan, 1)); ++rr)
-                for (int cc = c; cc < std::min(columns, c + cell->ColSpan); ++cc)
-                    at(rr, cc) = cell;
-        }
-    }
+    forEachCell([&](int r, int c, TCellObj* cell, int lastRow, int lastColumn) {
+        for (int rr = r; rr <= lastRow; ++rr)
+            for (int cc = c; cc <= lastColumn; ++cc)
+                at(rr, cc) = cell;
+    });
     std::array<TEdgeBorder, 4> table;
     for (int i = 0; i < 4; ++i)
         table[std::size_t(i)] = SideOf(frame, i, 0);
@@ -134,69 +140,63 @@ void THtmlTable::ResolveCollapsedBorders(const TBoxValueArray& frame)
         std::array<TEdgeBorder, 4> Sides;
     };
     std::vector<Settled> settled;
-    for (int r = 0; r < rowCount; ++r) {
-        const TCellList& row = *Rows[static_cast<std::size_t>(r)];
-        for (int c = 0; c < row.Count() && c < columns; ++c) {
-            TCellObj* cell = row.Cells[static_cast<std::size_t>(c)].get();
-            if (cell->IsFiller())
-                continue;
-            const int lastRow = std::min(rowCount, r + std::max(cell->RowSpan, 1)) - 1;
-            const int lastColumn = std::min(columns, c + cell->ColSpan) - 1;
-            std::array<TEdgeBorder, 4> sides;
-            // Above and to the left come first: they win a full tie.
-            TEdgeBorder& top = sides[Top];
-            if (r == 0) {
-                top = table[Top];
-            } else {
-                top = rowSide(r - 1, Bottom);
-                for (int k = c; k <= lastColumn; ++k)
-                    Compete(top, own(at(r - 1, k), Bottom));
-            }
-            Compete(top, rowSide(r, Top));
-            Compete(top, own(cell, Top));
-            TEdgeBorder& left = sides[Left];
-            if (c == 0) {
-                left = table[Left];
-                for (int k = r; k <= lastRow; ++k)
-                    Compete(left, rowSide(k, Left));
-            } else {
-                for (int k = r; k <= lastRow; ++k)
-                    Compete(left, own(at(k, c - 1), Right));
-            }
-            Compete(left, own(cell, Left));
-            TEdgeBorder& bottom = sides[Bottom];
-            bottom = own(cell, Bottom);
-            Compete(bottom, rowSide(lastRow, Bottom));
-            if (lastRow + 1 == rowCount) {
-                Compete(bottom, table[Bottom]);
-            } else {
-                Compete(bottom, rowSide(lastRow + 1, Top));
-                for (int k = c; k <= lastColumn; ++k)
-                    Compete(bottom, own(at(lastRow + 1, k), Top));
-            }
-            TEdgeBorder& right = sides[Right];
-            right = own(cell, Right);
-            if (lastColumn + 1 == columns) {
-                for (int k = r; k <= lastRow; ++k)
-                    Compete(right, rowSide(k, Right));
-                Compete(right, table[Right]);
-            } else {
-                for (int k = r; k <= lastRow; ++k)
-                    Compete(right, own(at(k, lastColumn + 1), Left));
-            }
-            settled.push_back({cell, sides});
-            // What reaches out of the grid on the outer edges becomes the table's border.
-            auto outside = [](const TEdgeBorder& b, bool after) { return Shows(b) ? (after ? b.Width - b.Width / 2 : b.Width / 2) : 0; };
-            if (r == 0)
-                frameReach_[Top] = std::max(frameReach_[Top], outside(top, false));
-            if (c == 0)
-                frameReach_[Left] = std::max(frameReach_[Left], outside(left, false));
-            if (lastRow + 1 == rowCount)
-                frameReach_[Bottom] = std::max(frameReach_[Bottom], outside(bottom, true));
-            if (lastColumn + 1 == columns)
-                frameReach_[Right] = std::max(frameReach_[Right], outside(right, true));
+    forEachCell([&](int r, int c, TCellObj* cell, int lastRow, int lastColumn) {
+        std::array<TEdgeBorder, 4> sides;
+        // Above and to the left come first: they win a full tie.
+        TEdgeBorder& top = sides[Top];
+        if (r == 0) {
+            top = table[Top];
+        } else {
+            top = rowSide(r - 1, Bottom);
+            for (int k = c; k <= lastColumn; ++k)
+                Compete(top, own(at(r - 1, k), Bottom));
         }
-    }
+        Compete(top, rowSide(r, Top));
+        Compete(top, own(cell, Top));
+        TEdgeBorder& left = sides[Left];
+        if (c == 0) {
+            left = table[Left];
+            for (int k = r; k <= lastRow; ++k)
+                Compete(left, rowSide(k, Left));
+        } else {
+            for (int k = r; k <= lastRow; ++k)
+                Compete(left, own(at(k, c - 1), Right));
+        }
+        Compete(left, own(cell, Left));
+        TEdgeBorder& bottom = sides[Bottom];
+        bottom = own(cell, Bottom);
+        Compete(bottom, rowSide(lastRow, Bottom));
+        if (lastRow + 1 == rowCount) {
+            Compete(bottom, table[Bottom]);
+        } else {
+            Compete(bottom, rowSide(lastRow + 1, Top));
+            for (int k = c; k <= lastColumn; ++k)
+                Compete(bottom, own(at(lastRow + 1, k), Top));
+        }
+        TEdgeBorder& right = sides[Right];
+        right = own(cell, Right);
+        if (lastColumn + 1 == columns) {
+            for (int k = r; k <= lastRow; ++k)
+                Compete(right, rowSide(k, Right));
+            Compete(right, table[Right]);
+        } else {
+            for (int k = r; k <= lastRow; ++k)
+                Compete(right, own(at(k, lastColumn + 1), Left));
+        }
+        settled.push_back({cell, sides});
+        // What reaches out of the grid on the outer edges becomes the table's border.
+        auto outside = [](const TEdgeBorder& b, bool after) {
+            return Shows(b) ? (after ? b.Width - b.Width / 2 : b.Width / 2) : 0;
+        };
+        if (r == 0)
+            frameReach_[Top] = std::max(frameReach_[Top], outside(top, false));
+        if (c == 0)
+            frameReach_[Left] = std::max(frameReach_[Left], outside(left, false));
+        if (lastRow + 1 == rowCount)
+            frameReach_[Bottom] = std::max(frameReach_[Bottom], outside(bottom, true));
+        if (lastColumn + 1 == columns)
+            frameReach_[Right] = std::max(frameReach_[Right], outside(right, true));
+    });
     // A border is split at its edge: the part before it (above, to the left) is the smaller half.
     for (auto& [cell, sides] : settled) {
         for (int i = 0; i < 4; ++i) {

@@ -117,7 +117,8 @@ void THtmlTable::PaintTableCell(platform::PaintCanvas& canvas, const Rect& clip,
 Rect THtmlTable::CollapsedRing(const TCellObj& cell, const Rect& border)
 {
     auto beyond = [&](int side, int inside) { return BoxValue(cell.Box, side) - inside; };
-    return Rect{border.left - beyond(piBorderLeftWidth, cell.BrdLeft), border.top - beyond(piBorderTopWidth, cell.BrdTop),
+    return Rect{border.left - beyond(piBorderLeftWidth, cell.BrdLeft),
+                border.top - beyond(piBorderTopWidth, cell.BrdTop),
                 border.right + beyond(piBorderRightWidth, cell.BrdRight),
                 border.bottom + beyond(piBorderBottomWidth, cell.BrdBottom)};
 }
@@ -134,7 +135,8 @@ void THtmlTable::PaintCollapsedSides(platform::PaintCanvas& canvas, const Rect& 
     // The stronger side takes the corner, as it won its edge: wider, then of the stronger style, then upright.
     std::array<int, 4> order = {1, 3, 0, 2};
     auto strength = [&](int side) {
-        return std::pair(widths[std::size_t(side)], BorderStyleStrength(static_cast<BorderStyle>(all.Styles[std::size_t(side)])));
+        const auto style = static_cast<BorderStyle>(all.Styles[std::size_t(side)]);
+        return std::pair(widths[std::size_t(side)], BorderStyleStrength(style));
     };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return strength(a) < strength(b); });
     for (const int side : order) {

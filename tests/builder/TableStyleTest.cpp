@@ -68,11 +68,12 @@ TEST(CollapsedBorders, TheWiderOfTwoNeighboursIsOneLineCentredOnTheirEdge)
     ASSERT_EQ(top, 10);
     // Half of each border lies inside its cell, the smaller half before the edge: the red line between the cells
     // is two pixels, not three, and the blue cell's content starts right after it.
-    EXPECT_EQ(Runs(page.Picture, top + 8), (std::vector<ColourRun>{{10, 12, "#ff0000"},
-                                                              {12, 62, "#ffff00"},
-                                                              {62, 64, "#ff0000"},
-                                                              {64, 114, "#cccccc"},
-                                                              {114, 115, "#0000ff"}}));
+    EXPECT_EQ(Runs(page.Picture, top + 8),
+              (std::vector<ColourRun>{{10, 12, "#ff0000"},
+                                      {12, 62, "#ffff00"},
+                                      {62, 64, "#ff0000"},
+                                      {64, 114, "#cccccc"},
+                                      {114, 115, "#0000ff"}}));
     // The thin top border sits in the lower half of the wide one's band, and the red line crosses it whole.
     EXPECT_EQ(Runs(page.Picture, top + 1), (std::vector<ColourRun>{{10, 64, "#ff0000"}, {64, 115, "#0000ff"}}));
 }
@@ -116,9 +117,8 @@ TEST(CollapsedBorders, EmptyCellsStillDrawTheirPartOfTheGrid)
     ASSERT_EQ(line.size(), 1u);
     EXPECT_GT(std::get<1>(line[0]) - std::get<0>(line[0]), 30) << "the top line runs over both cells";
     const std::vector<ColourRun> middle = Runs(page.Picture, top + 5);
-    EXPECT_EQ(std::count_if(middle.begin(), middle.end(), [](const ColourRun& r) { return std::get<2>(r) == "#ff0000"; }),
-              3)
-        << "the empty cell's right side is drawn";
+    const auto red = [](const ColourRun& r) { return std::get<2>(r) == "#ff0000"; };
+    EXPECT_EQ(std::count_if(middle.begin(), middle.end(), red), 3) << "the empty cell's right side is drawn";
 }
 
 struct SpacingCase {
