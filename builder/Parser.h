@@ -110,7 +110,7 @@ private:
     void ReadElementContent(THtmlSymbol symbol, const TSymbolSet& terminators, bool makeBlock);
     // For an inline element whose set was just pushed: whether its style made it something other than its tag's
     // own kind (hidden, a block, a float, placed absolutely), which was then read whole.
-    bool ReadAsBox(THtmlSymbol symbol, const TProperties& pushed);
+    bool ReadAsBox(THtmlSymbol symbol, TProperties& pushed);
     void SkipHiddenElement(THtmlSymbol symbol);
 
     // --- ParserInline.cpp
@@ -184,12 +184,25 @@ private:
     void StartTableRow(TTableState& table);
     void StartRowGroup(TTableState& table);
     void StartTableCell(TTableState& table);
+    void ReadCellMadeBlock(TTableState& table, const TAttributeList& attributes);
     void ApplyCellBorderDefaults(const TTableState& table, TProperties& cell);
     void FinishTableCell(TTableState& table);
     void FinishTableRow(TTableState& table);
     void ParseCaption(TTableState& table);
     void ParseColumnSpecs(TTableState& table);
     void ParseOutsideCells(TTableState& table);
+
+    // --- ParserTablesCss.cpp: tables made by display
+    // For an element whose set was just pushed: whether its display made it a table or a part of one, which was
+    // then read whole.
+    bool ReadAsTablePart(THtmlSymbol symbol, TProperties& pushed);
+    void ReadCssTable(THtmlSymbol symbol, TProperties& pushed, bool anonymous);
+    void ReadCssTableContent(THtmlSymbol symbol, TTableState& table);
+    void ReadAnonymousTableRun(THtmlSymbol symbol, TProperties& pushed, TTableState& table);
+    void ReadCssTablePart(THtmlSymbol symbol, TProperties& pushed, TTableState& table);
+    void OpenAnonymousRow(TTableState& table);
+    void OpenAnonymousCell(TTableState& table);
+    void SettleAnonymousCell(TTableState& table);
 
     // --- ParserForms.cpp
     // readNext: read the symbol after the control (not inside preformatted text, which reads characters).
@@ -265,6 +278,7 @@ private:
     TUrlTarget FLinkTarget;
     bool FLinkOpen = false;
     int FTableDepth = 0;
+    TTableState* FCssTable = nullptr; // the table made by display whose rows or cells are being read
     int FListDepth = 0;
     int FBaseFontSize = 3;
     bool FNoBreak = false;

@@ -635,6 +635,8 @@ void THtmlParser::ParseDivision(THtmlSymbol symbol, const TSymbolSet& terminator
 {
     const TAttributeList& attributes = Attributes();
     TProperties& pushed = Push(SymbolName(symbol), &attributes);
+    if (ReadAsTablePart(symbol, pushed))
+        return;
     // A hidden division is still built, as a block that takes no room: the viewer can show it again by its id.
     if (pushed.DisplayOf() == DisplayCode::Inline) {
         // Its text joins the line it stands in, in its own font.
@@ -686,8 +688,11 @@ void THtmlParser::ReadElementContent(THtmlSymbol symbol, const TSymbolSet& termi
 // ---------------------------------------------------------------------------------------------------------------
 // What an element's display asks of the builder beyond its tag's own kind of box
 
-bool THtmlParser::ReadAsBox(THtmlSymbol symbol, const TProperties& pushed)
+bool THtmlParser::ReadAsBox(THtmlSymbol symbol, TProperties& pushed)
 {
+    // A link keeps to the inline reader, which marks its target.
+    if (symbol != symA && ReadAsTablePart(symbol, pushed))
+        return true;
     const DisplayCode display = pushed.DisplayOf();
     if (display == DisplayCode::None) {
         SkipHiddenElement(symbol);

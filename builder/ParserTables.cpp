@@ -2,8 +2,7 @@
 // pages implied: a cell without a row gets one, header and footer rows go where they belong, content met outside
 // every cell stands before the table, a caption wraps the table with it, COL and COLGROUP give their columns'
 // widths and alignments, and tables nest at most ten deep. Cells are filled by the ordinary body loop.
-#include "builder/CellManager.h"
-#include "builder/Parser.h"
+#include "builder/ParserTables.h"
 
 #include "layout/Block.h"
 #include "layout/Document.h"
@@ -19,8 +18,6 @@
 namespace lantern {
 
 namespace {
-
-enum class RowKind : std::uint8_t { Head, Body, Foot };
 
 // VALIGN of a row or a cell.
 std::uint8_t VAlignOf(const TAttributeList& attributes, std::uint8_t otherwise)
@@ -85,29 +82,6 @@ bool Unset(const PropValue& cell)
 
 } // namespace
 
-struct THtmlParser::TTableState {
-    TCellBasic* Outer = nullptr; // receives the table, and content met outside every cell
-    THtmlTable* Table = nullptr;
-    std::unique_ptr<TTableBlock> Block; // added to Outer (or to the wrapper) when the table ends
-    std::unique_ptr<TTableAndCaptionBlock> Wrapper;
-    std::unique_ptr<TBlock> Caption;
-    bool CaptionOnTop = true;
-    bool StyleGivesBorderWidth = false;
-    std::unique_ptr<TCellList> Row; // the row being filled
-    int RowDepth = 0;               // stack depth before the row's "tr" was pushed
-    bool RowHidden = false;         // the row's display is none
-    std::uint8_t RowVAlign = VAlignMiddle;
-    RowKind Kind = RowKind::Body;
-    std::vector<std::unique_ptr<TCellList>> FootRows; // held aside until the table ends
-    int GroupDepth = -1;                              // stack depth at the last row group tag; -1: none yet
-    bool ColumnSpecsAllowed = true;                   // until the first cell
-    std::unique_ptr<TCellManager> Grid;               // once the table has column descriptions
-    std::optional<TCellManager> GridBeforeRow;        // to forget the cells of a hidden row
-    int RowsRead = 0;                                 // rows kept so far, footer rows included
-    std::unique_ptr<TCellObj> Cell;                   // the cell being filled
-    bool SavedNoBreak = false;
-    int SavedListDepth = 0;
-};
 
 void THtmlParser::ParseTable()
 {
@@ -167,7 +141,9 @@ void THtmlParser::ReadTableContent(TTableState& t)
             return;
         case symTd: case symTh: StartTableCell(t); break;
         case symEndTd: case symEndTh:
-            FinishTableCell(t);
+            // Cells made blocks share one cell until a cell that stays one.
+            if (!t.BlockCells)
+                FinishTableCell(t);
             NextSymbol();
             break;
         case symTr: StartTableRow(t); break;
@@ -262,7 +238,9 @@ void THtmlParser::StartTableCell(TTableState& t)
     FListDepth = 0;
     // 2.
     if (t.Row) {
-        FinishTableCell(t);
+        if (!t.BlockCells)
+            FinishTableCell(t);
+        CloseSection();
         PopTo(t.RowDepth + 1);
     } else {
         t.RowVAlign = VAlignMiddle;
@@ -276,6 +254,15 @@ void THtmlParser::StartTableCell(TTableState& t)
     const bool header = Sy() == symTh;
     const TAttributeList& attributes = Attributes();
     TProperties& cell = Push(header ? u"th" : u"td", &attributes);
+    const DisplayCode display = cell.DisplayOf();
+    if (display == DisplayCode::Block || display == DisplayCode::ListItem) {
+        ReadCellMadeBlock(t, attributes);
+        return;
+    }
+    if (t.BlockCells) {
+        FinishTableCell(t);
+        t.BlockCells = false;
+    }
     // 4.-6. The cell's own attributes come before its column's, which come before the defaults.
     std::uint8_t vAlign = VAlignOf(attributes, 0);
     ApplyAlign(attributes);
@@ -307,6 +294,28 @@ void THtmlParser::StartTableCell(TTableState& t)
     SkipBlanks();
     NextSymbol();
     ParseBody(CellTerminators);
+}
+
+// A cell made a block is a block inside one cell that it shares with the cells made blocks next to it, so they
+// stand one above the other; the cell has the row's style and no box of its own.
+void THtmlParser::ReadCellMadeBlock(TTableState& t, const TAttributeList& attributes)
+{
+    if (!t.BlockCells) {
+        FinishTableCell(t);
+        t.Cell = std::make_unique<TCellObj>(Doc, Doc.PropStack.Get(t.RowDepth), nullptr, t.RowVAlign);
+        t.BlockCells = true;
+    }
+    FCell = t.Cell->Content.get();
+    SetNoBreak(false);
+    ApplyAlign(attributes);
+    TBlock& block = OpenBlock<TBlock>(&attributes);
+    NewSection(true, nullptr);
+    SkipBlanks();
+    NextSymbol();
+    ParseBody(CellTerminators);
+    CloseSection();
+    CollapseLastBottomMargin(block);
+    FCell = t.Cell->Content.get();
 }
 
 // Where the cell's style sheets leave a border unset it takes the table's: its style with inset and outset
@@ -371,7 +380,11 @@ void THtmlParser::FinishTableRow(TTableState& t)
     }
     t.GridBeforeRow.reset();
     t.Row.reset();
-    PopTo(t.RowDepth);
+    t.RowAnonymous = false;
+    t.BlockCells = false;
+    // The elements of a table made by display pop their own sets.
+    if (!t.Css)
+        PopTo(t.RowDepth);
 }
 
 void THtmlParser::ParseCaption(TTableState& t)
@@ -382,7 +395,9 @@ void THtmlParser::ParseCaption(TTableState& t)
     const TAttributeList& attributes = Attributes();
     if (const TAttribute* align = attributes.Find(symAlign))
         t.CaptionOnTop = !SameTextAscii(align->Value, u"bottom");
-    Push(u"caption", &attributes);
+    // caption-side from the style sheets wins over ALIGN.
+    if (const std::optional<bool> top = Push(u"caption", &attributes).CaptionOnTop())
+        t.CaptionOnTop = *top;
     if (!t.Caption)
         t.Caption = std::make_unique<TBlock>(Doc, &attributes, *t.Outer, Top());
     FCell = &t.Caption->Content;

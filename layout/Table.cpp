@@ -20,6 +20,8 @@ namespace {
 constexpr int MaxColSpan = 1000;
 constexpr int MaxRowSpan = 65534;
 constexpr int MaxColSpecs = 10000;
+// A larger spacing only pushes the cells off the page, and the sums of a wide grid stay far from overflowing.
+constexpr int MaxBorderSpacing = 1000;
 
 // A width or height property given as text ("40%", "120px"), or a number of pixels.
 TWidthSpec SpecOfProperty(const PropValue& cell, int emSize, int exSize)
@@ -246,13 +248,15 @@ TCellList::TCellList(const TAttributeList* attributes, TProperties& properties)
     properties.BackgroundPlacementOf(properties.CachedFont->EmSize, properties.CachedFont->ExSize,
                                      BackgroundPlacement);
     properties.PageBreaksOf(PageBreakBefore, PageBreakAfter, AvoidBreakInside);
+    Borders = RowBordersOf(properties);
 }
 
 TCellList::TCellList(ThtDocument& document, const TCellList& source)
     : RowHeight(source.RowHeight), RowHeightSpec(source.RowHeightSpec), TallestSpan(source.TallestSpan),
       HasBgColor(source.HasBgColor), BgColor(source.BgColor), BgImageName(source.BgImageName),
       BackgroundPlacement(source.BackgroundPlacement), PageBreakBefore(source.PageBreakBefore),
-      PageBreakAfter(source.PageBreakAfter), AvoidBreakInside(source.AvoidBreakInside), Part(source.Part)
+      PageBreakAfter(source.PageBreakAfter), AvoidBreakInside(source.AvoidBreakInside), Part(source.Part),
+      Borders(source.Borders)
 {
     Cells.reserve(source.Cells.size());
     for (const auto& cell : source.Cells)
@@ -298,6 +302,7 @@ THtmlTable::THtmlTable(ThtDocument& document, TProperties& properties, const TAt
 {
     const bool styleGivesWidth = properties.HasAnyBorderWidth();
     BorderAttrSet = styleGivesWidth;
+    bool spacingAttribute = false;
     if (attributes)
         for (std::size_t i = 0; i < attributes->Count(); ++i) {
             const TAttribute& a = (*attributes)[i];
@@ -309,7 +314,10 @@ THtmlTable::THtmlTable(ThtDocument& document, TProperties& properties, const TAt
                 }
                 break;
             case symCellpadding: CellPadding = std::clamp(a.IntValue, 0, 50); break;
-            case symCellspacing: CellSpacing = std::clamp(a.IntValue, -1, 40); break;
+            case symCellspacing:
+                CellSpacing = std::clamp(a.IntValue, -1, 40);
+                spacingAttribute = true;
+                break;
             case symBordercolor:
                 if (Color c = 0; AttributeColor(a, c))
                     BorderColor = c;
@@ -325,15 +333,26 @@ THtmlTable::THtmlTable(ThtDocument& document, TProperties& properties, const TAt
             default: break;
             }
         }
-    // Collapsed borders overlap by the width of the one line they share.
-    if (properties.CollapsesBorders())
-        CellSpacing = -1;
+    RowSpacing = CellSpacing;
+    // border-spacing from the style sheets wins over CELLSPACING, an inherited one only where the attribute is
+    // missing, as the attribute is a hint on the table itself.
+    if (int horizontal = 0, vertical = 0; (!spacingAttribute || properties.SetFlags[piBorderSpacing]) &&
+                                          properties.BorderSpacingOf(horizontal, vertical)) {
+        CellSpacing = std::min(horizontal, MaxBorderSpacing);
+        RowSpacing = std::min(vertical, MaxBorderSpacing);
+    }
+    // Collapsed borders leave no space between cells: they share one line.
+    if (properties.CollapsesBorders()) {
+        Collapsed = true;
+        CellSpacing = RowSpacing = 0;
+    }
 }
 
 THtmlTable::THtmlTable(ThtDocument& document, const THtmlTable& source)
     : TSectionBase(document), ColumnSpecs(source.ColumnSpecs), BorderWidth(source.BorderWidth),
       BorderAttrSet(source.BorderAttrSet), IsFloating(source.IsFloating), SpecifiedWidth(source.SpecifiedWidth),
-      CellPadding(source.CellPadding), CellSpacing(source.CellSpacing), BorderColor(source.BorderColor),
+      CellPadding(source.CellPadding), CellSpacing(source.CellSpacing), RowSpacing(source.RowSpacing),
+      Collapsed(source.Collapsed), BorderColor(source.BorderColor),
       BorderColorLight(source.BorderColorLight), BorderColorDark(source.BorderColorDark),
       HasBackground(source.HasBackground), Background(source.Background)
 {
@@ -343,6 +362,8 @@ THtmlTable::THtmlTable(ThtDocument& document, const THtmlTable& source)
         Rows.push_back(std::make_unique<TCellList>(document, *row));
     GridReady = source.GridReady;
     ColumnCount = source.ColumnCount;
+    bordersResolved_ = source.bordersResolved_;
+    frameReach_ = source.frameReach_;
     SizeColumnArrays();
     // A copy printed with table backgrounds shows the table's colour in cells that have none.
     if (HasBackground && document.PrintTableBackground)

@@ -74,6 +74,22 @@ public:
     u16 CellTarget;
 };
 
+// One side of a border where a table's borders collapse: the borders meeting on an edge compete, and the winner is
+// drawn once, centred on the edge.
+struct TEdgeBorder {
+    int Width = 0;
+    BorderStyle Style = BorderStyle::None;
+    Color Colour = clNone;
+    std::uint8_t Origin = 0; // 0 the table, 1 a row, 2 a cell: on a tie the nearer element wins
+};
+
+// Of two collapsed borders of one width the stronger style wins: double, solid, dashed, dotted, ridge, outset,
+// groove, inset (8 down to 1); none is 0.
+int BorderStyleStrength(BorderStyle style);
+
+// A row's own borders, which count only where the table's borders collapse.
+std::array<TEdgeBorder, 4> RowBordersOf(TProperties& properties);
+
 // Vertical alignment of cell content.
 inline constexpr std::uint8_t VAlignTop = 1, VAlignMiddle = 2, VAlignBaseline = 3, VAlignBottom = 4;
 
@@ -149,6 +165,7 @@ public:
     TBackgroundPlacement BackgroundPlacement;
     bool PageBreakBefore = false, PageBreakAfter = false, AvoidBreakInside = false;
     std::uint8_t Part = 1; // 0 header, 1 body, 2 footer
+    std::array<TEdgeBorder, 4> Borders; // top, right, bottom, left: only a table whose borders collapse reads them
 };
 
 class THtmlTable final : public TSectionBase {
@@ -186,6 +203,10 @@ public:
     // The columns' percentages together (tenths, at most 1000), from the last measurement.
     int PercentSum() const;
 
+    // Where borders collapse: how far the borders on the table's outer edges reach beyond its grid (top, right,
+    // bottom, left), which the table block takes as its border widths. `frame` is the table block's own borders.
+    std::array<int, 4> CollapsedFrame(const TBoxValueArray& frame);
+
     int HeadRowsHeight = 0, HeadRowCount = 0, FootRowsHeight = 0, FirstFootRow = -1, FooterTop = 0;
     bool HasParts = false;
     std::vector<TColSpec> ColumnSpecs;
@@ -201,7 +222,9 @@ public:
     int GridWidth = 0;
     int SpecifiedWidth = 0; // the content width the table block imposes; 0 when automatic
     int CellPadding = 1;
-    int CellSpacing = 2;
+    int CellSpacing = 2; // between columns and around them
+    int RowSpacing = 2;  // between rows and above and below them: border-spacing's second length
+    bool Collapsed = false; // cells share their borders and have no spacing
     Color BorderColor = clNone;
     Color BorderColorLight = clBtnHighlight;
     Color BorderColorDark = clBtnShadow;
@@ -224,6 +247,11 @@ private:
     // The per-column arrays, one entry per column of the grid.
     void SizeColumnArrays();
     void ApplyTableDefaults(TCellObj& cell, const TCellList& row);
+
+    // --- collapsed borders (TableCollapse.cpp)
+    // Once the grid is made: every cell's sides become the winners of their edges, its border widths the halves
+    // inside the grid lines.
+    void ResolveCollapsedBorders(const TBoxValueArray& frame);
 
     // --- widths (TableWidths.cpp)
     // The columns' minimum and maximum widths, percentages and weights for a table `width` wide.
@@ -256,6 +284,9 @@ private:
                         int xRef, int yRef);
     void KeepRowsTogether(const Rect& clip);
     void PaintCellBackground(platform::PaintCanvas& canvas, const Rect& clip, TCellObj& cell, const Rect& padding);
+    static Rect CollapsedRing(const TCellObj& cell, const Rect& border);
+    static void PaintCollapsedSides(platform::PaintCanvas& canvas, const Rect& ring, Color background,
+                                    const TBoxValueArray& box);
     // The cell painted over a point (document Y), or null.
     TCellObj* CellAt(int x, int y) const;
     // The rows that may paint into [top, bottom) (document Y).
@@ -273,6 +304,8 @@ private:
     bool percentPaddings_ = false; // some cell's padding is a percentage of the table's width
     int heightsPass_ = -1, heightsTableHeight_ = 0;
     std::vector<int> heightsColWidths_;
+    bool bordersResolved_ = false;
+    std::array<int, 4> frameReach_{}; // CollapsedFrame's answer
 };
 
 } // namespace lantern

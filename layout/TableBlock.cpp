@@ -197,13 +197,27 @@ TTableBlock::TTableBlock(ThtDocument& document, const TTableBlock& source)
       WidthIsPercent(source.WidthIsPercent), TableBgColor(source.TableBgColor),
       HasTableBgColor(source.HasTableBgColor), HSpace(source.HSpace), VSpace(source.VSpace),
       InCaptionBlock(source.InCaptionBlock), HasTableBorder(source.HasTableBorder),
-      HorzPlacement(source.HorzPlacement)
+      HorzPlacement(source.HorzPlacement), MadeByDisplay(source.MadeByDisplay)
 {
 }
 
 std::unique_ptr<TSectionBase> TTableBlock::Clone(ThtDocument& document) const
 {
     return std::unique_ptr<TSectionBase>(new TTableBlock(document, *this));
+}
+
+// Where borders collapse the cells draw the frame, sharing it with the table's own borders: the block keeps only
+// the room the frame takes beyond the grid, and no padding.
+void TTableBlock::ConvertBox(int widthBase, int heightBase, int& autoCount)
+{
+    TBlock::ConvertBox(widthBase, heightBase, autoCount);
+    if (!Table->Collapsed)
+        return;
+    const std::array<int, 4> reach = Table->CollapsedFrame(Box);
+    for (int i = 0; i < 4; ++i) {
+        BoxValue(Box, piBorderTopWidth + i) = reach[std::size_t(i)];
+        BoxValue(Box, piPaddingTop + i) = 0;
+    }
 }
 
 int TTableBlock::DefaultBorderWidth() const
@@ -281,15 +295,30 @@ int TTableBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yR
                         int availableHeight, int blockHeight, TIndentManager& indents, int& maxWidth, int& counter)
 {
     TableIndent = 0;
+    const ClearSide ownClear = ClearKind;
     if (!Floats() && !IsAbsolute() && DisplayKind != DisplayNoneKind) {
-        const int at = y + indents.ClearSpace(static_cast<int>(ClearKind), y);
-        const int start = std::max(indents.LeftEdgeAt(at), x);
+        auto besideFloats = [&](int& start) {
+            const int at = y + indents.ClearSpace(static_cast<int>(ClearKind), y);
+            start = std::max(indents.LeftEdgeAt(at), x);
+            return std::max(0, std::min(x + availableWidth, indents.RightEdgeAt(at)) - start);
+        };
+        int start = x;
+        int room = besideFloats(start);
+        // A table made by display is placed as browsers place it: when the width it asks for does not fit beside
+        // the floats, it goes below them.
+        const int wanted = WidthIsPercent ? MulDiv(availableWidth, SpecWidth, 1000) : SpecWidth;
+        if (MadeByDisplay && room < availableWidth && wanted > room) {
+            ClearKind = ClearSide::Both;
+            room = besideFloats(start);
+        }
         TableIndent = start - x;
-        availableWidth = std::max(0, std::min(x + availableWidth, indents.RightEdgeAt(at)) - start);
+        availableWidth = room;
         x = start;
     }
-    return TBlock::Layout(canvas, x, y, xRef, yRef, availableWidth, availableHeight, blockHeight, indents, maxWidth,
-                          counter);
+    const int height = TBlock::Layout(canvas, x, y, xRef, yRef, availableWidth, availableHeight, blockHeight, indents,
+                                      maxWidth, counter);
+    ClearKind = ownClear;
+    return height;
 }
 
 int TTableBlock::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentManager& indents, int x, int xRef,
@@ -301,7 +330,7 @@ int TTableBlock::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentM
 // The system's light and dark button colours of a raised frame become colours that show on the page.
 void TTableBlock::PaintBorders(platform::PaintCanvas& canvas, const Rect& borderBox, const Rect& paddingBox)
 {
-    if (!HasBorder || borderBox == paddingBox)
+    if (!HasBorder || borderBox == paddingBox || Table->Collapsed)
         return;
     const ThtDocument& doc = *Document;
     const Color light = doc.Printing || ColorToRGB(doc.PageColor) == clWhite ? clSilver : clBtnHighlight;

@@ -32,6 +32,7 @@ public:
     int DefaultBorderWidth() const override;
     void PaintBorders(platform::PaintCanvas& canvas, const Rect& borderBox, const Rect& paddingBox) override;
     int ResolveWidth(platform::Canvas& canvas, int availableWidth, int autoCount) override;
+    void ConvertBox(int widthBase, int heightBase, int& autoCount) override;
 
     THtmlTable* Table;
     int SpecWidth = 0; // pixels, or tenths of a percent when WidthIsPercent
@@ -43,6 +44,7 @@ public:
     bool HasTableBorder = false;
     std::uint8_t HorzPlacement = 0; // 2 centred, 3 right-aligned
     int TableIndent = 0;            // how far beside floats the last layout moved the block
+    bool MadeByDisplay = false;     // an element's display made it, not TABLE markup
 
 private:
     friend class TTableAndCaptionBlock;

@@ -7,8 +7,10 @@
 #include "layout/Document.h"
 #include "layout/FontRuns.h"
 #include "platform/Canvas.h"
+#include "style/BoxValues.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace lantern {
 
@@ -85,7 +87,7 @@ void THtmlTable::PaintTableCell(platform::PaintCanvas& canvas, const Rect& clip,
                                 int x, int y, int xRef, int yRef)
 {
     const int viewTop = Document->ViewTop;
-    const Rect border{x + CellSpacing, y + CellSpacing - viewTop, x + cell.CellWidth, y + cell.SpanHeight - viewTop};
+    const Rect border{x + CellSpacing, y + RowSpacing - viewTop, x + cell.CellWidth, y + cell.SpanHeight - viewTop};
     if (cell.Content)
         cell.Content->HitRect = border;
     if (!Meets(border, clip))
@@ -96,13 +98,71 @@ void THtmlTable::PaintTableCell(platform::PaintCanvas& canvas, const Rect& clip,
     if (cell.HasContent()) {
         platform::CanvasSaver saved(canvas);
         canvas.IntersectClipRect(border);
-        const int contentY = y + CellSpacing + cell.PadTop + cell.BrdTop + cell.VAlignOffset;
+        const int contentY = y + RowSpacing + cell.PadTop + cell.BrdTop + cell.VAlignOffset;
         cell.Content->PaintCell(canvas, clip, clipWidth, x + CellSpacing + cell.PadLeft + cell.BrdLeft, contentY,
                                 xRef, yRef);
     }
-    if (cell.HasContent() || cell.ShowEmpty) {
+    // Collapsed borders are the grid's lines: an empty cell draws its part of them too.
+    if (cell.HasContent() || cell.ShowEmpty || Collapsed) {
         const Color background = cell.Content && cell.Content->HasBgColor ? cell.Content->BgColor : clNone;
-        PaintBorderRing(canvas, border, padding, background, BorderSidesOf(cell.Box));
+        if (Collapsed)
+            PaintCollapsedSides(canvas, CollapsedRing(cell, border), background, cell.Box);
+        else
+            PaintBorderRing(canvas, border, padding, background, BorderSidesOf(cell.Box));
+    }
+}
+
+// A collapsed border is centred on the grid line: its outer part lies over the neighbour's half or the table's
+// frame.
+Rect THtmlTable::CollapsedRing(const TCellObj& cell, const Rect& border)
+{
+    auto beyond = [&](int side, int inside) { return BoxValue(cell.Box, side) - inside; };
+    return Rect{border.left - beyond(piBorderLeftWidth, cell.BrdLeft),
+                border.top - beyond(piBorderTopWidth, cell.BrdTop),
+                border.right + beyond(piBorderRightWidth, cell.BrdRight),
+                border.bottom + beyond(piBorderBottomWidth, cell.BrdBottom)};
+}
+
+// Each side is a plain band, the narrower ones first: where a thin inner line meets the table's wide frame, or a
+// wide line crosses a thin one, the wider is drawn whole, with no mitred corner cutting into it.
+void THtmlTable::PaintCollapsedSides(platform::PaintCanvas& canvas, const Rect& ring, Color background,
+                                     const TBoxValueArray& box)
+{
+    const TBorderSides all = BorderSidesOf(box);
+    // Ring order: left, top, right, bottom.
+    const std::array<int, 4> widths = {BoxValue(box, piBorderLeftWidth), BoxValue(box, piBorderTopWidth),
+                                       BoxValue(box, piBorderRightWidth), BoxValue(box, piBorderBottomWidth)};
+    // The stronger side takes the corner, as it won its edge: wider, then of the stronger style, then upright.
+    std::array<int, 4> order = {1, 3, 0, 2};
+    auto strength = [&](int side) {
+        const auto style = static_cast<BorderStyle>(all.Styles[std::size_t(side)]);
+        return std::pair(widths[std::size_t(side)], BorderStyleStrength(style));
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return strength(a) < strength(b); });
+    for (const int side : order) {
+        const int w = widths[std::size_t(side)];
+        if (w <= 0 || all.Styles[std::size_t(side)] == static_cast<std::uint8_t>(BorderStyle::None))
+            continue;
+        Rect band = ring, inner = ring;
+        switch (side) {
+        case 0: band.right = inner.left = inner.right = ring.left + w; break;
+        case 1: band.bottom = inner.top = inner.bottom = ring.top + w; break;
+        case 2: band.left = inner.left = inner.right = ring.right - w; break;
+        default: band.top = inner.top = inner.bottom = ring.bottom - w; break;
+        }
+        TBorderSides one;
+        const std::uint8_t style = all.Styles[std::size_t(side)];
+        one.Styles[std::size_t(side)] = style;
+        one.Colors[std::size_t(side)] = all.Colors[std::size_t(side)];
+        // A dashed or dotted line is stroked with caps that would reach past the ends of its band.
+        const bool stroked = style == static_cast<std::uint8_t>(BorderStyle::Dashed) ||
+                             style == static_cast<std::uint8_t>(BorderStyle::Dotted);
+        std::optional<platform::CanvasSaver> saved;
+        if (stroked) {
+            saved.emplace(canvas);
+            canvas.IntersectClipRect(band);
+        }
+        PaintBorderRing(canvas, band, inner, background, one);
     }
 }
 

@@ -103,8 +103,8 @@ void THtmlTable::ComputeRowHeights(platform::Canvas& canvas, int tableHeight)
 {
     const int rowCount = static_cast<int>(Rows.size());
     // 1.
-    const int height = tableHeight - CellSpacing;
-    const int percentBase = std::max(0, height - rowCount * CellSpacing);
+    const int height = tableHeight - RowSpacing;
+    const int percentBase = std::max(0, height - rowCount * RowSpacing);
     std::vector<int> minHeights(static_cast<std::size_t>(rowCount), 0);
     std::vector<int> desiredHeights(static_cast<std::size_t>(rowCount), 0);
     std::vector<bool> fixed(static_cast<std::size_t>(rowCount), false);
@@ -163,8 +163,8 @@ void THtmlTable::MeasureRowsOfSpan(platform::Canvas& canvas, int span, int perce
                 rowFixed = true;
             }
         }
-        rowDesired = std::max(rowDesired, rowMin) + CellSpacing;
-        rowMin += CellSpacing;
+        rowDesired = std::max(rowDesired, rowMin) + RowSpacing;
+        rowMin += RowSpacing;
         const auto at = static_cast<std::size_t>(r);
         if (span == 1) {
             minHeights[at] = std::max(rowMin, 0);
@@ -172,7 +172,7 @@ void THtmlTable::MeasureRowsOfSpan(platform::Canvas& canvas, int span, int perce
             fixed[at] = rowFixed;
             continue;
         }
-        if (!any || rowMin <= CellSpacing)
+        if (!any || rowMin <= RowSpacing)
             continue;
         // The rows the cells span share what they lack, evenly, the last taking the rest.
         auto spread = [&](std::vector<int>& heights, int needed) {
@@ -290,13 +290,13 @@ int THtmlTable::LayoutRows(platform::Canvas& canvas, int y, int tableHeight, int
         rowY += height;
     }
     HasParts = headOrFoot && body;
-    return rowY - y + CellSpacing;
+    return rowY - y + RowSpacing;
 }
 
 void THtmlTable::LayoutCellContent(platform::Canvas& canvas, TCellObj& cell, int rowY, int& counter)
 {
     if (cell.HasContent()) {
-        const int room = std::max(0, cell.SpanHeight - cell.ContentHeight - CellSpacing - cell.VertSpacing);
+        const int room = std::max(0, cell.SpanHeight - cell.ContentHeight - RowSpacing - cell.VertSpacing);
         switch (cell.VAlign) {
         case VAlignTop: cell.VAlignOffset = 0; break;
         case VAlignMiddle: cell.VAlignOffset = room / 2; break;
@@ -304,8 +304,8 @@ void THtmlTable::LayoutCellContent(platform::Canvas& canvas, TCellObj& cell, int
         case VAlignBottom: cell.VAlignOffset = room; break;
         default: break;
         }
-        const int top = rowY + CellSpacing + cell.PadTop + cell.BrdTop + cell.VAlignOffset;
-        const int height = std::max(0, cell.SpanHeight - cell.VertSpacing - CellSpacing);
+        const int top = rowY + RowSpacing + cell.PadTop + cell.BrdTop + cell.VAlignOffset;
+        const int height = std::max(0, cell.SpanHeight - cell.VertSpacing - RowSpacing);
         int widest = 0;
         cell.Content->LayoutCell(canvas, top, std::max(0, cell.CellWidth - CellSpacing - cell.HorzSpacing), height,
                                  height, widest, counter);

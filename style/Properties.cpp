@@ -189,7 +189,7 @@ void TProperties::InheritFrom(u16v tag, const TProperties& parent)
 // A field added to the set must be sorted into CopyComputed and InheritsLike (or left out of both on purpose),
 // or elements sharing computed sets would lose it or share it wrongly.
 #if defined(__x86_64__) && defined(__GLIBCXX__)
-static_assert(sizeof(TProperties) == 1520, "a field was added to TProperties: see CopyComputed and InheritsLike");
+static_assert(sizeof(TProperties) == 1552, "a field was added to TProperties: see CopyComputed and InheritsLike");
 #endif
 
 void TProperties::CopyComputed(const TProperties& source)
@@ -472,6 +472,31 @@ bool TProperties::CollapsesBorders() const
 {
     const u16* t = TextOf(piBorderCollapse);
     return t && *t == u"collapse";
+}
+
+bool TProperties::BorderSpacingOf(int& horizontal, int& vertical) const
+{
+    const u16* t = TextOf(piBorderSpacing);
+    if (!t)
+        return false;
+    const u16v text = TrimView(*t);
+    const std::size_t blank = text.find(u' ');
+    const u16v first = text.substr(0, blank);
+    const u16v second = blank == u16v::npos ? first : TrimView(text.substr(blank + 1));
+    // Negative lengths are not allowed; a value that does not read is dropped whole.
+    horizontal = ConvertLength(first, false, 0, -1, ExSize, EmSize);
+    vertical = ConvertLength(second, false, 0, -1, ExSize, EmSize);
+    return horizontal >= 0 && vertical >= 0;
+}
+
+std::optional<bool> TProperties::CaptionOnTop() const
+{
+    const u16* t = TextOf(piCaptionSide);
+    if (t && *t == u"top")
+        return true;
+    if (t && *t == u"bottom")
+        return false;
+    return std::nullopt;
 }
 
 int TProperties::LineHeightOf(int fontHeight) const

@@ -50,7 +50,7 @@ enum PropIndex : int {
     piVisibility, piLineHeight, piBackgroundImage, piBackgroundPosition, piBackgroundRepeat, piBackgroundAttachment,
     piVerticalAlign, piPosition, piZIndex, piListStyleType, piListStyleImage, piFloat, piClear, piTextIndent,
     piPageBreakBefore, piPageBreakAfter, piPageBreakInside, piTextTransform, piWordWrap, piFontVariant,
-    piBorderCollapse, piOverflow, piDisplay, piEmptyCells, piWhiteSpace,
+    piBorderCollapse, piOverflow, piDisplay, piEmptyCells, piWhiteSpace, piBorderSpacing, piCaptionSide,
     piContent, piQuotes, piCounterReset, piCounterIncrement,
     PropCount
 };
@@ -96,7 +96,7 @@ inline constexpr PropertyInfo Box(std::u16string_view n, PropStore s = PropStore
 }
 } // namespace detail
 
-// The one table of the 69 properties: CSS name, inheritance, initial value and how a declaration is stored.
+// The one table of the 71 properties: CSS name, inheritance, initial value and how a declaration is stored.
 inline constexpr std::array<PropertyInfo, PropCount> PropertyTable = {{
     detail::Inh(u"font-family"), detail::Inh(u"font-size"), detail::Inh(u"font-style"), detail::Inh(u"font-weight"),
     detail::Inh(u"text-align"), detail::Inh(u"text-decoration"), detail::Inh(u"letter-spacing"),
@@ -124,7 +124,7 @@ inline constexpr std::array<PropertyInfo, PropCount> PropertyTable = {{
     detail::Inh(u"text-transform", PropStore::TextTransform), detail::Inh(u"word-wrap", PropStore::WordWrap),
     detail::Inh(u"font-variant", PropStore::FontVariant),
     detail::Own(u"border-collapse"), detail::Own(u"overflow"), detail::Own(u"display"), detail::Inh(u"empty-cells"),
-    detail::Inh(u"white-space"),
+    detail::Inh(u"white-space"), detail::Inh(u"border-spacing"), detail::Inh(u"caption-side"),
     detail::Own(u"content"), detail::Inh(u"quotes"), detail::Own(u"counter-reset"), detail::Own(u"counter-increment"),
 }};
 
@@ -146,8 +146,10 @@ std::optional<PropValue> DeclaredValue(int index, u16v text);
 inline constexpr std::array<std::u16string_view, 2> BoxSizingNames = {u"content-box", u"border-box"};
 inline constexpr std::array<std::u16string_view, 9> BorderStyleNames = {
     u"none", u"solid", u"inset", u"outset", u"groove", u"ridge", u"dashed", u"dotted", u"double"};
-inline constexpr std::array<std::u16string_view, 7> DisplayNames = {
-    u"", u"block", u"inline", u"inline-block", u"list-item", u"run-in", u"none"};
+inline constexpr std::array<std::u16string_view, 17> DisplayNames = {
+    u"", u"block", u"inline", u"inline-block", u"list-item", u"run-in", u"none", u"table", u"inline-table",
+    u"table-row-group", u"table-header-group", u"table-footer-group", u"table-row", u"table-cell",
+    u"table-caption", u"table-column", u"table-column-group"};
 inline constexpr std::array<std::u16string_view, 10> ListStyleTypeNames = {
     u"blank", u"circle", u"decimal", u"disc", u"lower-alpha", u"lower-roman", u"none", u"square", u"upper-alpha",
     u"upper-roman"};
@@ -158,7 +160,9 @@ inline constexpr std::array<std::u16string_view, 10> MediaTypeNames = {
 int FindMediaType(u16v name);
 
 enum class BorderStyle : std::uint8_t { None, Solid, Inset, Outset, Groove, Ridge, Dashed, Dotted, Double };
-enum class DisplayCode : std::uint8_t { NotGiven, Block, Inline, InlineBlock, ListItem, RunIn, None };
+enum class DisplayCode : std::uint8_t {
+    NotGiven, Block, Inline, InlineBlock, ListItem, RunIn, None, Table, InlineTable, TableRowGroup, TableHeaderGroup,
+    TableFooterGroup, TableRow, TableCell, TableCaption, TableColumn, TableColumnGroup};
 enum class ListStyleType : std::uint8_t {
     Blank, Circle, Decimal, Disc, LowerAlpha, LowerRoman, None, Square, UpperAlpha, UpperRoman};
 enum class Positioning : std::uint8_t { Static, Relative, Absolute, Fixed };
@@ -274,6 +278,10 @@ public:
     int ZIndexOf() const;
     bool HasAnyBorderWidth() const;
     bool CollapsesBorders() const;
+    // border-spacing: one length for both directions or two (horizontal, vertical); false when not given.
+    bool BorderSpacingOf(int& horizontal, int& vertical) const;
+    // caption-side: true for top, false for bottom, nothing when not given.
+    std::optional<bool> CaptionOnTop() const;
     int LineHeightOf(int fontHeight) const;
     int TextIndentOf(bool& isPercent) const;
     std::uint8_t TextTransformOf() const;

@@ -161,13 +161,17 @@ public:
         const int height = Doc.LayoutDocument(measure, 0, width, 0, 0, scrollWidth, counter);
         QImage image(width, std::max(height, 1), QImage::Format_RGB32);
         image.fill(Qt::white);
-        platform::PaintCanvas canvas(image);
-        Doc.PaintDocument(canvas, Rect{0, 0, width, std::max(height, 1)}, 6000, 0, 0, 0, 0);
+        {
+            platform::PaintCanvas canvas(image);
+            Doc.PaintDocument(canvas, Rect{0, 0, width, std::max(height, 1)}, 6000, 0, 0, 0, 0);
+        }
+        Picture = std::move(image);
         return height;
     }
 
     std::unique_ptr<TBuffer> Buffer;
     ThtDocument Doc;
+    QImage Picture; // from the last LayOutAndPaint
     u16 Title;
     u16 BaseUrl;
 };

@@ -105,6 +105,10 @@ const TNestingCase NestingCases[] = {
     {"Links", "<a href=x.htm>", "</a>"},
     {"Tables", "<table><tr><td>", "</td></tr></table>"},
     {"Mixed", "<div><ul><li><blockquote><span><table><tr><td>", "</td></tr></table></span></blockquote></ul></div>"},
+    {"DisplayTables", "<div style=\"display:table\"><div style=\"display:table-row\"><div style=\"display:table-cell\">",
+     "</div></div></div>"},
+    {"DisplayCells", "<span style=\"display:table-cell\">x", "</span>"},
+    {"DisplayRowsAndGroups", "<div style=\"display:table-row-group\"><b style=\"display:table-row\">", "</b></div>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Builder, DeepNesting, ::testing::ValuesIn(NestingCases),

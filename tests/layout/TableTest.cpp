@@ -248,10 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{
                           "NegativeValuesAreCut", {{symCellspacing, u"-5"}, {symCellpadding, u"-3"}}, {}, -1, 0, 0},
                       LimitCase{"ABorderWithoutValueIsOne", {{symBorder, u""}}, {}, 2, 1, 1},
-                      LimitCase{"CollapsedBordersShareALine",
+                      LimitCase{"CollapsedBordersLeaveNoSpacing",
                                 {{symCellspacing, u"8"}},
                                 {{u"border-collapse", u"collapse"}},
-                                -1,
+                                0,
                                 1,
                                 0},
                       LimitCase{"AStyleSheetBorderWidthWinsOverTheAttribute",

@@ -158,7 +158,9 @@ TEST(Properties, KeywordReaders)
     const std::pair<u16v, DisplayCode> displays[] = {{u"block", DisplayCode::Block},
                                                       {u"none", DisplayCode::None},
                                                       {u"run-in", DisplayCode::RunIn},
-                                                      {u"table-cell", DisplayCode::NotGiven},
+                                                      {u"table-cell", DisplayCode::TableCell},
+                                                      {u"inline-table", DisplayCode::InlineTable},
+                                                      {u"table-cells", DisplayCode::NotGiven},
                                                       {u"", DisplayCode::NotGiven}};
     for (auto [text, code] : displays) {
         p.Props[piDisplay] = text;
