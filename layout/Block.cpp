@@ -219,6 +219,12 @@ void TBlock::MergeAdjacentMargins(bool topIsGap)
         top = 0;
 }
 
+bool TBlock::HeightGiven() const
+{
+    const PropValue& height = BoxCells[std::size_t(BoxSlot(piHeight))];
+    return !height.IsEmpty() && !TProperties::IsUnsetLength(height) && !(height.IsText() && height.Text() == u"auto");
+}
+
 void TBlock::SetBoxCell(int propIndex, int value)
 {
     BoxCells[std::size_t(BoxSlot(propIndex))] = PropValue(value);
@@ -368,8 +374,9 @@ int TBlock::AutomaticWidth(int availableWidth, int minWidth, int maxWidth) const
     const int right = Margin(piRight);
     if (IsAbsolute() && Margin(piLeft) != AutoLength && right != AutoLength)
         width = StretchedSize(room, PosLeft, right, 0); // stretched between its left and right offsets
-    else if (IsAbsolute())
-        width = std::max(minWidth, room - PosLeft);
+    else if (IsAbsolute()) // shrunk to its content, within the room its one offset leaves
+        width = std::min(std::max(minWidth, StretchedSize(room, PosLeft, right == AutoLength ? 0 : right, 0)),
+                         std::max(minWidth, maxWidth));
     else if (Floats())
         width = std::max(minWidth, std::min(maxWidth, room));
     else
@@ -403,6 +410,119 @@ void TBlock::ResolveOffsets(int availableWidth, int autoCount)
 int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, int availableWidth,
                    int availableHeight, int blockHeight, TIndentManager& indents, int& maxWidth, int& counter)
 {
+    if (IsAbsolute() && DisplayKind != DisplayNoneKind)
+        return LayoutAbsolute(canvas, x, y, xRef, yRef, availableWidth, indents, maxWidth, counter);
+    return LayoutBox(canvas, x, y, xRef, yRef, availableWidth, availableHeight, blockHeight, indents, maxWidth,
+                     counter, nullptr);
+}
+
+// An absolutely placed block is laid out in its containing block. Where its place or size needs that block's
+// height before the height is known, it is laid out where it stands (so the characters after it keep their
+// positions) and again when the height is known; where it hangs from its bottom offset, its own height is taken
+// from a provisional layout, or from the last one of this pass in a frame as wide.
+int TBlock::LayoutAbsolute(platform::Canvas& canvas, int x, int y, int xRef, int yRef, int availableWidth,
+                           TIndentManager& indents, int& maxWidth, int& counter)
+{
+    TPositionedFrames& frames = Document->Positioned;
+    const bool fixed = PositionKind == Positioning::Fixed;
+    TPlacement placement;
+    if (frames.Replay && frames.Replay->Box == this) {
+        placement.Frame = frames.ReplayFrame;
+        placement.RefLeft = frames.Replay->RefLeft;
+        frames.Replay = nullptr;
+    } else if (frames.Empty()) {
+        placement.Frame = TContainingBlock{xRef, yRef, availableWidth, -1};
+        placement.RefLeft = xRef;
+    } else {
+        placement.Frame = frames.For(fixed);
+        placement.RefLeft = frames.Nearest().Left;
+    }
+    const TContainingBlock& frame = placement.Frame;
+    int autoCount = 0;
+    ConvertBox(frame.Width, std::max(frame.Height, 0), autoCount);
+    const bool topGiven = Margin(piTop) != AutoLength, bottomGiven = Margin(piBottom) != AutoLength;
+    const bool ownHeight = HeightGiven();
+    const bool hung = !topGiven && bottomGiven;
+    const bool stretched = topGiven && bottomGiven && !ownHeight;
+    auto layOut = [&](int& count) {
+        return LayoutBox(canvas, x, y, xRef, yRef, frame.Width, std::max(frame.Height, 0), 0, indents, maxWidth,
+                         count, &placement);
+    };
+    auto provisionally = [&](int& count) {
+        ++frames.Provisional;
+        layOut(count);
+        --frames.Provisional;
+    };
+    if ((hung || stretched) && !frame.HeightKnown()) {
+        if (!frames.Provisional && !frames.Empty())
+            frames.Wait(fixed, TWaitingBox{this, &indents, x, y, xRef, yRef, availableWidth, counter,
+                                           placement.RefLeft});
+        provisionally(counter);
+        return 0;
+    }
+    if (hung && !ownHeight) {
+        if (placedPass_ != Document->LayoutPass || placedFrameWidth_ != frame.Width) {
+            int count = counter;
+            provisionally(count);
+        }
+        placement.OwnHeight = placedHeight_;
+    }
+    layOut(counter);
+    return 0;
+}
+
+void TBlock::CloseFrame(platform::Canvas& canvas, int height)
+{
+    TPositionedFrames& frames = Document->Positioned;
+    const std::vector<TWaitingBox> waiting = frames.Settle(height);
+    const TContainingBlock frame = frames.Nearest();
+    for (const TWaitingBox& box : waiting) {
+        frames.Replay = &box;
+        frames.ReplayFrame = frame;
+        const bool fixed = box.Box->PositionKind == Positioning::Fixed;
+        if (fixed)
+            frames.ReplayFrame = frames.For(true);
+        int counter = box.Counter, width = 0;
+        box.Box->Layout(canvas, box.X, box.Y, box.XRef, box.YRef, box.AvailableWidth, 0, 0, *box.Indents, width,
+                        counter);
+        frames.Replay = nullptr;
+    }
+    frames.Close();
+}
+
+// Where an absolutely placed block goes in its containing block: from its offsets, else where it stands in the
+// flow. Sums are taken wide, as offsets are whatever a page writes.
+void TBlock::PlaceAbsolute(const TPlacement& placement, int& x, int& y)
+{
+    const TContainingBlock& frame = placement.Frame;
+    const int left = Margin(piLeft), right = Margin(piRight), top = Margin(piTop), bottom = Margin(piBottom);
+    auto bounded = [](long long v) { return int(std::clamp(v, -LargestExtent, LargestExtent)); };
+    staticX_ = left == AutoLength && right == AutoLength;
+    if (left != AutoLength)
+        x = bounded(static_cast<long long>(frame.Left) + left);
+    else if (right != AutoLength)
+        x = bounded(static_cast<long long>(frame.Left) + frame.Width - right -
+                    BoundedSum(ContentWidth, LeftSide(), RightSide()));
+    PosLeft = bounded(static_cast<long long>(x) - placement.RefLeft);
+    if (top != AutoLength) {
+        y = bounded(static_cast<long long>(frame.Top) + top);
+    } else if (bottom != AutoLength && frame.HeightKnown()) {
+        int own = placement.OwnHeight;
+        if (HeightGiven()) {
+            own = Margin(piHeight);
+            for (int side : {piMarginTop, piMarginBottom, piPaddingTop, piPaddingBottom, piBorderTopWidth,
+                             piBorderBottomWidth})
+                own += Margin(side);
+        }
+        if (own >= 0)
+            y = bounded(static_cast<long long>(frame.Top) + frame.Height - bottom - own);
+    }
+}
+
+int TBlock::LayoutBox(platform::Canvas& canvas, int x, int y, int xRef, int yRef, int availableWidth,
+                      int availableHeight, int blockHeight, TIndentManager& indents, int& maxWidth, int& counter,
+                      const TPlacement* placement)
+{
     // 1.
     if (DisplayKind == DisplayNoneKind) {
         FirstChar = counter;
@@ -414,7 +534,7 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     }
     // 2.
     PaintTop = y;
-    Clearance = indents.ClearSpace(static_cast<int>(ClearKind), y);
+    Clearance = placement ? 0 : indents.ClearSpace(static_cast<int>(ClearKind), y);
     FirstChar = counter;
     maxWidth = availableWidth;
     // 3.
@@ -429,10 +549,8 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     // 4.
     if (PositionKind != Positioning::Static)
         ResolveOffsets(availableWidth, autoCount);
-    if (IsAbsolute()) {
-        x = xRef + PosLeft;
-        y = yRef + PosTop;
-    }
+    if (placement)
+        PlaceAbsolute(*placement, x, y);
     layoutX_ = x;
     // 5.
     int top = Clearance + y;
@@ -466,6 +584,12 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     // 9.
     int contentXRef = xRef, contentYRef = yRef;
     ContentOrigin(x, contentXRef, contentYRef);
+    const int verticalPadding = Margin(piPaddingTop) + Margin(piPaddingBottom);
+    const bool opensFrame = PositionKind != Positioning::Static;
+    if (opensFrame)
+        Document->Positioned.Open(TContainingBlock{contentXRef, contentYRef, ContentWidth + Margin(piPaddingLeft) +
+                                                   Margin(piPaddingRight),
+                                                   height >= 1 || HeightGiven() ? height + verticalPadding : -1});
     int contentMax = 0;
     Content.LayoutContent(canvas, contentLeft, BoxTop + shift, contentXRef, contentYRef, ContentWidth, height,
                           heightBase, contentMax, counter);
@@ -479,6 +603,8 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
         ContentBottom = std::max({Content.ExtentContentBottom - shift, BoxTop, BoxTop + height});
     if (IsAbsolute())
         ContentBottom = std::max(ContentBottom, OwnIndents->FloatBottom());
+    if (opensFrame)
+        CloseFrame(canvas, ContentBottom - BoxTop + verticalPadding);
     // 11.
     CharCount = counter - FirstChar;
     const int bottomSides = Margin(piPaddingBottom) + Margin(piBorderBottomWidth);
@@ -506,6 +632,11 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     // 14.
     BuildPaintOrder();
     PaintList.Measure();
+    if (placement) {
+        placedHeight_ = BoxBottom - boxY_;
+        placedPass_ = Document->LayoutPass;
+        placedFrameWidth_ = placement->Frame.Width;
+    }
     return result;
 }
 
@@ -673,12 +804,33 @@ THitKinds TBlock::HitLink(platform::Canvas& canvas, int x, int y, std::unique_pt
 {
     if (DisplayKind == DisplayNoneKind)
         return TSectionBase::HitLink(canvas, x, y, target, control, title);
-    THitKinds found = Content.HitLink(canvas, x, y, target, control, title);
+    THitKinds found = HitContent(canvas, x, y, target, control, title);
     if (!Title.empty() && BorderRect.Contains(Point{x, y - Document->ViewTop})) {
         title = Title;
         found |= hkTitle;
     }
     return found;
+}
+
+// Topmost first, as painted: a positioned box over the point takes it, whether or not it holds a link there.
+THitKinds TBlock::HitContent(platform::Canvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& target,
+                             TFormControlObj*& control, u16& title)
+{
+    if (PaintList.Empty())
+        return Content.HitLink(canvas, x, y, target, control, title);
+    target.reset();
+    control = nullptr;
+    title.clear();
+    for (auto it = PaintList.Sections.rbegin(); it != PaintList.Sections.rend(); ++it) {
+        TSectionBase& s = **it;
+        const auto* block = s.ZOrder != 0 ? dynamic_cast<const TBlock*>(&s) : nullptr;
+        const bool covers = block && block->PositionKind != Positioning::Static &&
+                            block->BorderRect.Contains(Point{x, y - Document->ViewTop});
+        if (covers || (s.VisibleTop <= y && y < s.VisibleBottom))
+            if (THitKinds found = s.HitLink(canvas, x, y, target, control, title); found || covers)
+                return found;
+    }
+    return 0;
 }
 
 void TBlock::CopySelection()
