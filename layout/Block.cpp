@@ -170,7 +170,9 @@ void TBlock::ReadProperties(const TAttributeList* attributes, TProperties& prope
         MergeAdjacentMargins(topIsGap);
     if (attributes && !attributes->GetId().empty())
         Document->IdTable.Add(attributes->GetId(), *this);
-    HidesOverflow = properties.HidesOverflow();
+    // Without scroll bars, content that would scroll is clipped as hidden content is.
+    const u16& overflow = properties.Props[piOverflow].Text();
+    HidesOverflow = properties.HidesOverflow() || overflow == u"auto" || overflow == u"scroll";
     BlockAlign = BlockAlignOf(properties);
 }
 
@@ -323,7 +325,7 @@ int TBlock::ResolveWidth(platform::Canvas& canvas, int availableWidth, int autoC
     MeasureContent(canvas, minWidth, maxWidth);
     int width = Margin(piWidth);
     const bool widthGiven = width != AutoLength;
-    ClipsOverflow = HidesOverflow && widthGiven && width > 20;
+    ClipsOverflow = HidesOverflow && !(widthGiven && width <= 20);
     const int bp = HorizontalPaddingAndBorder();
     int& left = At(Box, piMarginLeft);
     int& right = At(Box, piMarginRight);
@@ -426,6 +428,8 @@ int TBlock::LayoutAbsolute(platform::Canvas& canvas, int x, int y, int xRef, int
     TPositionedFrames& frames = Document->Positioned;
     const bool fixed = PositionKind == Positioning::Fixed;
     TPlacement placement;
+    placement.FlowWidth = availableWidth;
+    placement.PageLeft = frames.Empty() ? xRef : frames.For(true).Left;
     if (frames.Replay && frames.Replay->Box == this) {
         placement.Frame = frames.ReplayFrame;
         placement.RefLeft = frames.Replay->RefLeft;
@@ -549,6 +553,7 @@ int TBlock::LayoutBox(platform::Canvas& canvas, int x, int y, int xRef, int yRef
     // 4.
     if (PositionKind != Positioning::Static)
         ResolveOffsets(availableWidth, autoCount);
+    const int flowX = x;
     if (placement)
         PlaceAbsolute(*placement, x, y);
     layoutX_ = x;
@@ -595,10 +600,18 @@ int TBlock::LayoutBox(platform::Canvas& canvas, int x, int y, int xRef, int yRef
                           heightBase, contentMax, counter);
     if (ClipsOverflow)
         contentMax = ContentWidth;
-    maxWidth = ContentOffset + contentMax + rightSide + (PositionKind != Positioning::Static ? PosLeft : 0);
+    maxWidth = ContentOffset + contentMax + rightSide + (IsRelative() ? PosLeft : 0);
+    if (placement) {
+        // The page widens only by what sticks out of the containing block on the right.
+        const TContainingBlock& frame = placement->Frame;
+        const long long right = static_cast<long long>(x) + std::max(maxWidth, fullWidth);
+        const long long overhang = std::max(0LL, right - frame.Left - frame.Width);
+        maxWidth = int(std::clamp(std::min(right - flowX, static_cast<long long>(placement->FlowWidth)) + overhang,
+                                  0LL, LargestExtent));
+    }
     // 10.
-    if (ClipsOverflow && height > 3)
-        ContentBottom = BoxTop + height;
+    if (ClipsOverflow && (height >= 1 || HeightGiven()))
+        ContentBottom = BoxTop + std::max(height, 0);
     else
         ContentBottom = std::max({Content.ExtentContentBottom - shift, BoxTop, BoxTop + height});
     if (IsAbsolute())
@@ -609,7 +622,11 @@ int TBlock::LayoutBox(platform::Canvas& canvas, int x, int y, int xRef, int yRef
     CharCount = counter - FirstChar;
     const int bottomSides = Margin(piPaddingBottom) + Margin(piBorderBottomWidth);
     BoxBottom = ContentBottom + bottomSides + Margin(piMarginBottom);
-    VisibleBottom = std::max(Content.ExtentBottom, ContentBottom) + bottomSides;
+    VisibleBottom = (ClipsOverflow ? ContentBottom : std::max(Content.ExtentBottom, ContentBottom)) + bottomSides;
+    // A box placed wholly left of the page (a menu slid out of view) cannot be scrolled to: it does not lengthen
+    // the page.
+    if (placement && static_cast<long long>(x) + fullWidth <= placement->PageLeft)
+        VisibleBottom = VisibleTop;
     borderBottom_ = BoxBottom - Margin(piMarginBottom) + shift;
     int result = BoxBottom - y;
     // 12.
@@ -804,8 +821,11 @@ THitKinds TBlock::HitLink(platform::Canvas& canvas, int x, int y, std::unique_pt
 {
     if (DisplayKind == DisplayNoneKind)
         return TSectionBase::HitLink(canvas, x, y, target, control, title);
-    THitKinds found = HitContent(canvas, x, y, target, control, title);
-    if (!Title.empty() && BorderRect.Contains(Point{x, y - Document->ViewTop})) {
+    const Point onScreen{x, y - Document->ViewTop};
+    THitKinds found = 0;
+    if (!ClipsOverflow || PaddingBox(BorderRect).Contains(onScreen))
+        found = HitContent(canvas, x, y, target, control, title);
+    if (!Title.empty() && BorderRect.Contains(onScreen)) {
         title = Title;
         found |= hkTitle;
     }

@@ -119,6 +119,8 @@ public:
     // The bottom margin becomes the paragraph gap (the last gap inside was dropped into it).
     void TakeParagraphGap();
 
+    // The padding box inside a border box.
+    Rect PaddingBox(const Rect& border) const;
     // The border box (document Y) for the block at x, its X after an absolute offset and before a relative one;
     // LayoutX is where the last layout put it.
     Rect BorderBoxAt(int x) const;
@@ -154,7 +156,7 @@ public:
     std::uint8_t Visibility = VisibilityVisible;
     bool BottomIsGap = false;
     bool PageBreakBefore = false, PageBreakAfter = false, AvoidBreakInside = false;
-    bool ClipsOverflow = false; // for the last layout: overflow hidden and a width above 20
+    bool ClipsOverflow = false; // for the last layout: overflow not visible, and a width above 20 if one is given
     std::uint8_t BlockAlign = 1; // 1 left, 2 center, 3 right
     int ContentWidth = 0;
     int Clearance = 0;
@@ -213,6 +215,8 @@ private:
         TContainingBlock Frame;
         int RefLeft = 0;
         int OwnHeight = -1;
+        int FlowWidth = 0; // of the content it stands in
+        int PageLeft = 0;  // the view's left edge
     };
 
     void ReadProperties(const TAttributeList* attributes, TProperties& properties);

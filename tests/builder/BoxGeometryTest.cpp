@@ -168,5 +168,43 @@ INSTANTIATE_TEST_SUITE_P(AbsoluteBox, Stacking,
                                            TStackCase{"NegativeZIndexBelow", -1, 0, qRgb(0, 0, 255), "blue.htm"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// --- Overflow
+
+class ClippedOverflow : public ::testing::TestWithParam<const char*> {};
+
+// A child wider and taller than its parent shows only inside the parent's padding box, and its link is not hot
+// outside it. Without scroll bars, auto and scroll clip as hidden does.
+TEST_P(ClippedOverflow, ChildIsCutAtThePaddingBox)
+{
+    const bool clips = std::string(GetParam()) != "visible";
+    TBuiltPage page(std::string("<div id=c style=\"width:100px;height:50px;padding:5px;overflow:") + GetParam() +
+                    "\"><div style=\"width:300px;height:200px;background:red\"><a href=in.htm>"
+                    "in in in in in in in in in in in in in in in in in in in in</a></div></div><p id=n>next</p>");
+    const QImage image = LayOutInView(page, 600, 400);
+    const Rect box = Box(page, u"c");
+    const QRgb red = qRgb(255, 0, 0) & 0xFFFFFF;
+    EXPECT_EQ(image.pixel(box.left + 50, box.top + 30) & 0xFFFFFF, red) << "inside the padding box";
+    EXPECT_EQ((image.pixel(box.left + 150, box.top + 30) & 0xFFFFFF) == red, !clips) << "right of the box";
+    if (clips) {
+        EXPECT_EQ(box.Height(), 60);
+        EXPECT_NE(image.pixel(box.left + 50, box.bottom + 40) & 0xFFFFFF, red) << "below the box";
+    }
+    const TSection& link = page.Text(u"in in");
+    const int lineY = link.BoxTop + link.Lines.front().LineHeight / 2;
+    EXPECT_EQ(LinkAt(page, box.left + 20, lineY), "in.htm");
+    EXPECT_EQ(LinkAt(page, box.left + 160, lineY), clips ? "" : "in.htm");
+}
+
+INSTANTIATE_TEST_SUITE_P(Overflow, ClippedOverflow, ::testing::Values("visible", "hidden", "auto", "scroll"));
+
+TEST(Overflow, ZeroHeightHidesEverythingInside)
+{
+    TBuiltPage page("<div id=c style=\"height:0;overflow:hidden\"><p>gone</p><p>gone too</p></div><p>next</p>");
+    LayOutInView(page, 600, 400);
+    const Rect box = Box(page, u"c");
+    EXPECT_EQ(box.Height(), 0);
+    EXPECT_EQ(page.Text(u"next").BoxTop, box.bottom + 14) << "the next paragraph follows the empty box";
+}
+
 } // namespace
 } // namespace lantern::testbuilder
