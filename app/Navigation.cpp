@@ -1,6 +1,7 @@
 #include "app/Navigation.h"
 
 #include "app/Guard.h"
+#include "app/HelpFileLoader.h"
 #include "app/LinkRouting.h"
 #include "app/PageSearch.h"
 #include "app/SearchTab.h"
@@ -50,6 +51,10 @@ TNavigation::TNavigation(TViewForm& Form) : QObject(&Form), FForm(Form), FPaneWi
     Pane->SearchTab->OnProgress = [this](const TSearchProgress& Progress) { SearchProgress(Progress); };
     BuildToolBar();
     BuildHitKeys();
+    FLoader = new THelpFileLoader(this);
+    FLoader->OnLoaded = [this](std::unique_ptr<THelpFile> Help) {
+        guarded(FForm.Messages(), [&] { HelpFileRead(std::move(Help)); });
+    };
     Form.Viewer->OnHistoryChange = [this](THtmlViewer&) { PageChanged(); };
     qApp->installEventFilter(this);
     UpdateActions();
@@ -105,23 +110,53 @@ void TNavigation::BuildHitKeys()
 
 // ---- The document
 
+void TNavigation::DocumentOpening()
+{
+    // The contents and index lead to the pages still being unpacked as to those already there. The thread keeps
+    // its own copy of the listing, which the window lets go at close.
+    std::optional<TListedFiles> toCome;
+    if (const TListedFiles* files = FForm.FilesToCome())
+        toCome = *files;
+    FLoader->Start([Load = LoadHelpFile, Folder = FForm.TempFolder, Path = FForm.DocumentPath, toCome] {
+        return Load(Folder, Path, toCome ? &*toCome : nullptr);
+    });
+    FOpen = true;
+    // The pane is in place before the page is laid out, which is then not laid out again narrower. Nearly every
+    // help file has something to show in it (its pages at least); one that has not hides it again once read.
+    Pane->setVisible(FPaneWanted);
+    PaneAction->setChecked(FPaneWanted);
+    SizePaneOnce();
+    UpdateActions();
+}
+
 void TNavigation::DocumentOpened()
 {
-    // The contents and index lead to the pages still being unpacked as to those already there.
-    FHelp = std::make_unique<THelpFile>(THelpFile::Load(FForm.TempFolder, FForm.DocumentPath, FForm.FilesToCome()));
-    FOpen = true;
     FHomeFile = FForm.Viewer->CurrentPath();
     FHomeAnchor = FForm.Viewer->CurrentAnchor();
-    Pane->SetHelpFile(FHelp.get());
-    if (FForm.HelpFileUnpacked())
-        HelpFileUnpacked();
-    const bool show = HasSomethingToShow(*FHelp) && FPaneWanted;
-    Pane->setVisible(show);
-    PaneAction->setChecked(show);
-    SizePaneOnce();
     // The start pages shown on the way to the one that stays are no steps to go back to.
     FForm.Viewer->RestartHistory();
     UpdateActions();
+}
+
+void TNavigation::ReadHelpFileNow()
+{
+    if (std::unique_ptr<THelpFile> help = FLoader->Wait())
+        HelpFileRead(std::move(help));
+}
+
+void TNavigation::HelpFileRead(std::unique_ptr<THelpFile> Help)
+{
+    if (!FOpen)
+        return;
+    FHelp = std::move(Help);
+    Pane->SetHelpFile(FHelp.get());
+    if (!HasSomethingToShow(*FHelp)) {
+        Pane->hide();
+        PaneAction->setChecked(false);
+    }
+    if (FForm.HelpFileUnpacked())
+        HelpFileUnpacked();
+    PageChanged();
 }
 
 // The index reads every page, so it is built once all are there.
@@ -135,6 +170,8 @@ void TNavigation::HelpFileUnpacked()
 void TNavigation::DocumentClosed()
 {
     FOpen = false;
+    // The help file is no longer read from the folder that is about to go.
+    FLoader->Cancel();
     // The index stops building before the folder it reads goes.
     Pane->SearchTab->Stop();
     FForm.ProgressBar->hide();
@@ -195,7 +232,7 @@ void TNavigation::GoHome()
 
 void TNavigation::TogglePane()
 {
-    if (!FOpen || !FHelp || !HasSomethingToShow(*FHelp))
+    if (!PaneHasSomething())
         return;
     FPaneWanted = !Pane->isVisible();
     if (!FPaneWanted)
@@ -291,10 +328,16 @@ void TNavigation::UpdateActions()
     BackAction->setEnabled(FForm.Viewer->CanGoBack());
     ForwardAction->setEnabled(FForm.Viewer->CanGoForward());
     HomeAction->setEnabled(FOpen);
-    PaneAction->setEnabled(FOpen && FHelp && HasSomethingToShow(*FHelp));
+    PaneAction->setEnabled(PaneHasSomething());
     const int entry = Pane->CurrentEntry();
     PreviousTopicAction->setEnabled(FHelp && FHelp->Contents.PreviousTopic(entry) >= 0);
     NextTopicAction->setEnabled(FHelp && FHelp->Contents.NextTopic(entry) >= 0);
+}
+
+// While the help file is read, the pane is taken to have something.
+bool TNavigation::PaneHasSomething() const
+{
+    return FOpen && (FHelp ? HasSomethingToShow(*FHelp) : FLoader->Loading());
 }
 
 bool TNavigation::eventFilter(QObject* Watched, QEvent* Event)

@@ -4,7 +4,8 @@
 // through them, Escape clears them.
 //
 // The history is the viewer's (viewer/); this keeps only the help file read at open (THelpFile) and the page the
-// help file opened on. It belongs to the window, which tells it when a document has opened and closed.
+// help file opened on. It belongs to the window, which tells it when a document opens, has opened and has closed.
+// The help file is read on a thread of its own while the first page is shown: the pane is filled once it is read.
 #pragma once
 
 #include "helpfile/HelpFile.h"
@@ -12,6 +13,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +23,7 @@ class QToolBar;
 
 namespace lantern {
 
+class THelpFileLoader;
 class TSidePane;
 class TViewForm;
 
@@ -31,9 +34,13 @@ public:
     // Builds the toolbar on Form and the splitter that holds the side pane and the form's viewer.
     explicit TNavigation(TViewForm& Form);
 
-    // After the start page is on show: reads the help file, fills and shows the pane, and begins the history at
-    // the page on show.
+    // Once the first unpacking runs are over, before the start page is shown: the help file's contents and index
+    // are read on a thread of their own, and the pane takes its place beside the page, empty until they are read.
+    void DocumentOpening();
+    // After the start page is on show: begins the history at the page on show.
     void DocumentOpened();
+    // Waits for the contents and index being read and fills the pane with them now; at once when they are there.
+    void ReadHelpFileNow();
     // Once the whole help file is unpacked (at once, or by the second run): the search index is built.
     void HelpFileUnpacked();
     // At every close: the pane empties and hides, the history is emptied.
@@ -56,7 +63,11 @@ public:
     void PreviousHit();
     void ClearHits();
 
+    // None until the contents and index are read.
     const THelpFile* HelpFile() const { return FHelp.get(); }
+    // What reads a help file for the pane, on a thread of its own (THelpFile::Load); tests put a slower one.
+    std::function<THelpFile(const QString& Folder, const QString& DocumentPath, const TListedFiles* Expected)>
+        LoadHelpFile = THelpFile::Load;
 
     // What the reader made of the pane, kept between runs: whether it shows with a help file that has something
     // to show, and its width as last shown.
@@ -86,6 +97,9 @@ private:
     void BuildHitKeys();
     void SearchProgress(const TSearchProgress& Progress);
     void SizePaneOnce();
+    // The contents and index have been read: the pane fills and follows the page on show.
+    void HelpFileRead(std::unique_ptr<THelpFile> Help);
+    bool PaneHasSomething() const;
     // Whenever the page on show changes: the contents follow it and the buttons say where one can go.
     void PageChanged();
     void UpdateActions();
@@ -93,6 +107,7 @@ private:
 
     TViewForm& FForm;
     std::unique_ptr<THelpFile> FHelp;
+    THelpFileLoader* FLoader = nullptr;
     bool FOpen = false;
     bool FPaneWanted = true; // the reader's choice with F9, kept for the documents opened after
     bool FPaneSized = false;

@@ -270,9 +270,11 @@ void TSidePane::SetHelpFile(const THelpFile* Help)
     IndexFilter->clear();
     IndexFilter->blockSignals(false);
     setTabVisible(1, Help && !Help->Index.Empty());
-    setCurrentIndex(0);
-    if (!Help)
+    // The pane fills after the first page shows: a tab the reader picked meanwhile stays on show.
+    if (!Help) {
+        setCurrentIndex(0);
         return;
+    }
     for (int top : Help->Contents.TopLevel())
         ContentsTree->expand(FContentsModel->IndexOf(top));
 }

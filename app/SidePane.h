@@ -70,8 +70,8 @@ class TSidePane : public QTabWidget {
 public:
     explicit TSidePane(QWidget* Parent = nullptr);
 
-    // Borrowed until the next call; none empties the pane. The contents open one level deep; the index tab is
-    // there only when the help file has keywords.
+    // Borrowed until the next call; none empties the pane and shows its contents tab. The contents open one level
+    // deep; the index tab is there only when the help file has keywords.
     void SetHelpFile(const THelpFile* Help);
     // Selects the entry of the page on show (TContents::EntryOfPage) and opens the books above it, without
     // opening anything; the selection stays where it was when the page has no entry.

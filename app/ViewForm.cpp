@@ -44,6 +44,24 @@ QString CannotOpenMessage(const QString& Path)
 
 // A #SYSTEM file is a few kilobytes; more is not read.
 
+// The first runs: what the first page needs, named from the listing; without a listing, everything in one run.
+TViewForm::TFirstRuns UnpackFirst(const QString& Program, const QString& Folder, const QString& Document,
+                                  const TListedFiles& Listing, const QStringList& Extra)
+{
+    if (Listing.Empty())
+        return {TExtractor::Run(Program, Folder, Document), {}};
+    TExtractResult failure = TExtractResult::Failed;
+    const auto unpack = [&](const QStringList& Names) {
+        const TExtractResult result = TExtractor::RunFor(Program, Folder, Document, Names);
+        failure = result == TExtractResult::NotStarted ? result : failure;
+        return result == TExtractResult::Extracted;
+    };
+    std::optional<QSet<QString>> first = UnpackFirstPages(Listing, Folder, Extra, unpack);
+    if (!first)
+        return {failure, {}};
+    return {TExtractResult::Extracted, std::move(*first)};
+}
+
 QString Title()
 {
     return QString::fromUtf16(AppTitle);
@@ -122,6 +140,9 @@ TViewForm::TViewForm(TViewFormEnvironment Environment, const QStringList& Argume
         FMessages = std::make_unique<TMessageBoxes>(this);
     if (!FDialogs)
         FDialogs = std::make_unique<TStandardDialogs>(this);
+    // The extractor's runs take about as long as building the window: they go on meanwhile.
+    if (Arguments.size() == 1 && QFileInfo(Arguments.front()).isFile())
+        StartEarlyOpen(Arguments.front());
     PictureOfObject = [](const TImageObj& Object) { return Object.PictureBitmap(); };
     FRest = new TBackgroundExtraction(this);
     connect(FRest, &TBackgroundExtraction::Progress, this, [this](int Percent) { RestProgress(Percent); });
@@ -321,7 +342,7 @@ void TViewForm::FormCreate(const QStringList& Arguments)
     if (Arguments.size() != 1)
         return;
     // A file named on the command line that is not there is said so: an empty window would tell nothing.
-    if (QFileInfo(Arguments.front()).isFile())
+    if (FEarlyOpen.valid() || QFileInfo(Arguments.front()).isFile())
         guarded(*FMessages, [&] { OpenDocument(Arguments.front()); });
     else
         FMessages->Error(CannotOpenMessage(Arguments.front()));
@@ -329,6 +350,7 @@ void TViewForm::FormCreate(const QStringList& Arguments)
 
 void TViewForm::FormDestroy()
 {
+    TakeEarlyOpen(QString()); // never taken when building the window failed
     RememberWindow();
     guarded(*FMessages, [&] { CloseDocument(); });
 }
@@ -340,24 +362,62 @@ QString TViewForm::CheckInstallation() const
     return FExtractor.CheckInstallation();
 }
 
+void TViewForm::StartEarlyOpen(const QString& Path)
+{
+    // Only what the window's thread does not touch while it builds the window is read on the other thread.
+    FEarlyOpen = std::async(std::launch::async, [this, Path, extra = PagesToUnpackFirst(Path)] {
+        TEarlyOpen early;
+        early.Path = Path;
+        early.Program = CheckInstallation();
+        if (early.Program.isEmpty())
+            return early;
+        QStringList files;
+        early.Listed = TExtractor::List(early.Program, Path, &files);
+        if (early.Listed != TExtractResult::Extracted)
+            return early;
+        early.Listing = TListedFiles(std::move(files));
+        early.TempFolder =
+            MakeTempName(FTempBase.isEmpty() ? TempFilesFolder() : FTempBase, QStringLiteral("temp"), FTempNumbers);
+        if (!early.TempFolder.isEmpty())
+            early.Runs = UnpackFirst(early.Program, early.TempFolder, Path, early.Listing, extra);
+        return early;
+    });
+}
+
+std::optional<TViewForm::TEarlyOpen> TViewForm::TakeEarlyOpen(const QString& Path)
+{
+    if (!FEarlyOpen.valid())
+        return std::nullopt;
+    TEarlyOpen early = FEarlyOpen.get();
+    if (early.Path == Path)
+        return early;
+    if (!early.TempFolder.isEmpty())
+        DeleteFolderTree(early.TempFolder);
+    return std::nullopt;
+}
+
 void TViewForm::OpenDocument(const QString& Path)
 {
-    FProgram = CheckInstallation();
+    std::optional<TEarlyOpen> early = TakeEarlyOpen(Path);
+    FProgram = early ? early->Program : CheckInstallation();
     if (FProgram.isEmpty()) {
         FMessages->Error(ReinstallMessage);
         return;
     }
     // A file the extractor cannot read as a help file leaves the document being read as it was.
     QStringList files;
-    if (const TExtractResult listed = TExtractor::List(FProgram, Path, &files); listed != TExtractResult::Extracted) {
+    const TExtractResult listed = early ? early->Listed : TExtractor::List(FProgram, Path, &files);
+    if (listed != TExtractResult::Extracted) {
         FMessages->Error(listed == TExtractResult::NotStarted ? NotStartedMessage : CannotOpenMessage(Path));
         return;
     }
     CloseDocument();
     DocumentPath = Path;
-    FListing = TListedFiles(std::move(files));
+    FListing = early ? std::move(early->Listing) : TListedFiles(std::move(files));
     // A fresh folder under a name nobody holds; an existing entry of that name is never reused or deleted.
-    TempFolder = MakeTempName(FTempBase.isEmpty() ? TempFilesFolder() : FTempBase, QStringLiteral("temp"), FTempNumbers);
+    TempFolder = early ? early->TempFolder
+                       : MakeTempName(FTempBase.isEmpty() ? TempFilesFolder() : FTempBase, QStringLiteral("temp"),
+                                      FTempNumbers);
     setWindowTitle(Title() + QStringLiteral(" - ") + DocumentPath);
     struct HidePanelAtEnd {
         TViewForm* Form;
@@ -370,25 +430,32 @@ void TViewForm::OpenDocument(const QString& Path)
         CloseDocument();
         return;
     }
-    if (!ExtractDocument()) {
+    if (!ExtractDocument(early ? &early->Runs : nullptr)) {
         // Half an unpacked help file is no document: nothing of it is shown, exported or searched.
         CloseDocument();
         return;
     }
     ReadHelpSystemFile();
+    Navigation->DocumentOpening();
     ShowStartPage();
     Navigation->DocumentOpened();
     FSettings->AddRecentFile(DocumentPath);
     ReturnToPlace();
 }
 
-bool TViewForm::ExtractDocument()
+bool TViewForm::ExtractDocument(const TFirstRuns* Done)
 {
     ShowMessagePanel(QStringLiteral("Opening file ..."));
     ProcessPendingMessages();
-    // Without a listing nothing can be chosen: everything comes in one run.
-    const TExtractResult result =
-        FListing.Empty() ? TExtractor::Run(FProgram, TempFolder, DocumentPath) : ExtractFirstPages();
+    const TFirstRuns runs =
+        Done ? *Done : UnpackFirst(FProgram, TempFolder, DocumentPath, FListing, PagesToUnpackFirst(DocumentPath));
+    TExtractResult result = runs.Result;
+    if (result == TExtractResult::Extracted && !FListing.Empty()) {
+        FFirstFiles = runs.Files;
+        const int rest = int(FListing.Names().size() - FFirstFiles.size());
+        if (!FRest->Start(FProgram, TExtractor::RestArguments(TempFolder, DocumentPath), rest))
+            result = TExtractResult::NotStarted;
+    }
     ProcessPendingMessages();
     switch (result) {
     case TExtractResult::Extracted:
@@ -406,26 +473,13 @@ bool TViewForm::ExtractDocument()
     return false;
 }
 
-TExtractResult TViewForm::ExtractFirstPages()
+// The page the help file was left at last time may be the one shown at once.
+QStringList TViewForm::PagesToUnpackFirst(const QString& Path) const
 {
-    TExtractResult failure = TExtractResult::Failed;
-    const auto unpack = [&](const QStringList& Names) {
-        const TExtractResult result = TExtractor::RunFor(FProgram, TempFolder, DocumentPath, Names);
-        failure = result == TExtractResult::NotStarted ? result : failure;
-        return result == TExtractResult::Extracted;
-    };
-    // The page the help file was left at last time may be the one shown at once.
     QStringList extra;
-    if (const std::optional<TPlace> place = FSettings->PlaceIn(DocumentPath))
+    if (const std::optional<TPlace> place = FSettings->PlaceIn(Path))
         extra += place->Page;
-    const std::optional<QSet<QString>> first = UnpackFirstPages(FListing, TempFolder, extra, unpack);
-    if (!first)
-        return failure;
-    FFirstFiles = *first;
-    const int rest = int(FListing.Names().size() - FFirstFiles.size());
-    if (!FRest->Start(FProgram, TExtractor::RestArguments(TempFolder, DocumentPath), rest))
-        return TExtractResult::NotStarted;
-    return TExtractResult::Extracted;
+    return extra;
 }
 
 bool TViewForm::HelpFileUnpacked() const

@@ -23,6 +23,7 @@
 #include <QSet>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -80,7 +81,13 @@ public:
     void CloseDocument();
     // The extractor program when it is installed and intact; empty otherwise.
     QString CheckInstallation() const;
-    bool ExtractDocument();
+    // Unpacks the document into TempFolder: what its first page needs, then the rest behind it (or all in one run
+    // without a listing). Done, when given, holds the first runs already made.
+    struct TFirstRuns {
+        TExtractResult Result = TExtractResult::Failed;
+        QSet<QString> Files; // what they unpacked, as listed; empty when all came in one run
+    };
+    bool ExtractDocument(const TFirstRuns* Done = nullptr);
     // The help file is unpacked in two runs: what its first page needs, then the rest behind it while the window
     // goes on. True when the rest is there (or was never split off); false while the second run is going.
     bool HelpFileUnpacked() const;
@@ -227,7 +234,20 @@ private:
     void RememberPlace();
     void ReturnToPlace();
 
-    TExtractResult ExtractFirstPages();
+    // The pages besides the start page that the first runs unpack: the one the help file was left at last time.
+    QStringList PagesToUnpackFirst(const QString& Path) const;
+    // The help file named on the command line is listed and its first pages unpacked on a thread of their own while
+    // the window is built; OpenDocument takes what they did.
+    struct TEarlyOpen {
+        QString Path;
+        QString Program;
+        TExtractResult Listed = TExtractResult::Failed;
+        TListedFiles Listing;
+        QString TempFolder;
+        TFirstRuns Runs;
+    };
+    void StartEarlyOpen(const QString& Path);
+    std::optional<TEarlyOpen> TakeEarlyOpen(const QString& Path);
     void RestProgress(int Percent);
     void RestFinished(TExtractResult Result);
 
@@ -245,6 +265,8 @@ private:
     std::function<void(const QString&)> FOpenExternal;
     QString FProgram; // the extractor that passed the installation check of the open in progress
     int FZoomWheel = 0; // the part of a wheel notch turned with Ctrl so far
+    // Last, so that it is waited for before the members its thread reads go.
+    std::future<TEarlyOpen> FEarlyOpen;
 };
 
 } // namespace lantern

@@ -321,8 +321,11 @@ void TBlock::ConvertBox(int widthBase, int heightBase, int& autoCount)
 
 int TBlock::ResolveWidth(platform::Canvas& canvas, int availableWidth, int autoCount)
 {
+    // Only a float (shrink to fit) and an absolutely placed box read their content's widths: measuring a block in
+    // the flow, which takes the room it is given, would measure everything inside it for nothing.
     int minWidth = 0, maxWidth = 0;
-    MeasureContent(canvas, minWidth, maxWidth);
+    if (Floats() || IsAbsolute())
+        MeasureContent(canvas, minWidth, maxWidth);
     int width = Margin(piWidth);
     const bool widthGiven = width != AutoLength;
     ClipsOverflow = HidesOverflow && !(widthGiven && width <= 20);

@@ -168,6 +168,7 @@ void TCellBasic::MeasureWidths(platform::Canvas& canvas, int& minWidth, int& max
 {
     if (measured_.Pass != Document->LayoutPass) {
         measured_ = {Document->LayoutPass, 0, 0};
+        ++Document->CellsMeasured;
         for (const auto& s : Sections) {
             int mn = 0, mx = 0;
             s->MeasureWidths(canvas, mn, mx);

@@ -183,6 +183,14 @@ int ThtDocument::LayoutDocument(platform::Canvas& canvas, int y, int width, int 
 int ThtDocument::PaintDocument(platform::PaintCanvas& canvas, const Rect& clip, int clipWidth, int x, int y,
                                int xRef, int yRef)
 {
+    BeginPaint(clip);
+    const int bottom = PaintStrip(canvas, clip, clipWidth, x, y, xRef, yRef);
+    EndPaint(clip);
+    return bottom;
+}
+
+void ThtDocument::BeginPaint(const Rect& clip)
+{
     // 1. Only what this paint draws moves on at the next tick.
     PageCutY = ViewTop + clip.bottom;
     if (Printing)
@@ -191,19 +199,29 @@ int ThtDocument::PaintDocument(platform::PaintCanvas& canvas, const Rect& clip, 
     SwitchAnimationTimer(false);
     ForgetAnimationsIn(clip);
     // 3.
-    DeferredDraws.clear();
     for (const auto& control : FormControls)
         control->Placed = false;
-    const int bottom = TCell::PaintCell(canvas, clip, clipWidth, x, y, xRef, yRef);
+}
+
+int ThtDocument::PaintStrip(platform::PaintCanvas& canvas, const Rect& strip, int clipWidth, int x, int y, int xRef,
+                            int yRef)
+{
+    // Floats met in this strip are drawn over it alone: one that reaches into the next is met there again.
+    DeferredDraws.clear();
+    const int bottom = TCell::PaintCell(canvas, strip, clipWidth, x, y, xRef, yRef);
     for (const TImageRec& r : DeferredDraws)
-        if (!Printing || FloatOnPrintedPage(r, clip))
+        if (!Printing || FloatOnPrintedPage(r, strip))
             r.Object->Draw(canvas, r.X, *r.Run, r.Y, r.Y);
+    return bottom;
+}
+
+void ThtDocument::EndPaint(const Rect& clip)
+{
     // 4., 5.
     if (ViewTopChanged && !PaintControls)
         HideUnplacedControls(clip);
     ViewTopChanged = false;
     SwitchAnimationTimer(!IsPrintCopy && Animates());
-    return bottom;
 }
 
 bool ThtDocument::FloatOnPrintedPage(const TImageRec& r, const Rect& clip)

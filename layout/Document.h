@@ -77,6 +77,12 @@ public:
                        int& scrollWidth, int& counter);
     int PaintDocument(platform::PaintCanvas& canvas, const Rect& clip, int clipWidth, int x, int y, int xRef,
                       int yRef);
+    // PaintDocument in parts, for an area painted a strip at a time: what belongs to the whole paint (animations,
+    // the placing of controls) is done once around it, and each strip, kept by the canvas to itself, is painted
+    // as PaintDocument paints its area. Not for printing, whose page cut needs the whole page at once.
+    void BeginPaint(const Rect& clip);
+    int PaintStrip(platform::PaintCanvas& canvas, const Rect& strip, int clipWidth, int x, int y, int xRef, int yRef);
+    void EndPaint(const Rect& clip);
     void SetViewTop(int y);
 
     // --- questions about points and positions
@@ -218,6 +224,7 @@ public:
 
     // --- counters and reporting
     int LayoutPass = 0;
+    int CellsMeasured = 0; // cells whose widths were measured, for tests: at most once per cell and pass
     int TextSectionCount = 0;
     int ProgressBase = 0;
     int* FirstLineBaseline = nullptr; // when set and 0, the next text line laid out writes its baseline here

@@ -282,6 +282,9 @@ void TSection::LayOutObjects(platform::Canvas& canvas, int width, int height, in
     for (const auto& object : Objects.Objects) {
         object->MeasureObject(canvas, Fonts.RunAt(object->Pos), height, width);
         maxWidth = std::max(maxWidth, object->Width);
+        // As measuring sets it, for a section no one measured: text may break beside a float, even unwrapped.
+        if (object->Floats())
+            BreakClasses[static_cast<std::size_t>(object->Pos)] = BreakNormal;
     }
     for (TFormControlObj* control : Controls) {
         if (control->PercentWidth)

@@ -10,8 +10,13 @@
 #include <QRawFont>
 #include <QRegion>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lantern::platform {
 
@@ -105,6 +110,36 @@ inline std::uint32_t Blend(std::uint32_t c, unsigned a, std::uint32_t d)
     return ByteMul(c, a) + ByteMul(d, 255 - a);
 }
 
+#if defined(__SSE2__)
+// x * a / 255 in each 16-bit lane, rounded as ByteMul rounds it (no lane can overflow: 255 * 255 + 254 + 128).
+inline __m128i ByteMul16(__m128i x, __m128i a)
+{
+    const __m128i t = _mm_mullo_epi16(x, a);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+// Blend over four pixels at once, to the bit: the two products are packed back to bytes and added as whole pixels,
+// as Blend adds them. Coverage 255 and 0 come out as the colour and the pixel by the same arithmetic.
+inline void Blend4(std::uint32_t* dst, const std::uint8_t* coverage, __m128i color16)
+{
+    std::uint32_t four;
+    std::memcpy(&four, coverage, 4);
+    if (four == 0)
+        return;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = _mm_cvtsi32_si128(int(four));
+    a = _mm_unpacklo_epi8(a, a);
+    a = _mm_unpacklo_epi16(a, a); // each coverage byte four times, one per channel
+    const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    const __m128i ink = _mm_packus_epi16(ByteMul16(color16, aLow), ByteMul16(color16, aHigh));
+    const __m128i under = _mm_packus_epi16(ByteMul16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, aLow)),
+                                           ByteMul16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, aHigh)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_add_epi32(ink, under));
+}
+#endif
+
 // One glyph's coverage in an opaque colour, its pen at the device pixel (x, baseline).
 void BlendGlyph(const BlendSurface& to, int x, int baseline, const GlyphMask& m, const std::uint8_t* coverage,
                 std::uint32_t color)
@@ -113,10 +148,18 @@ void BlendGlyph(const BlendSurface& to, int x, int baseline, const GlyphMask& m,
     const int right = std::min(x + m.Left + m.Width, to.Area.right);
     const int top = std::max(baseline + m.Top, to.Area.top);
     const int bottom = std::min(baseline + m.Top + m.Height, to.Area.bottom);
+#if defined(__SSE2__)
+    const __m128i color16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), _mm_setzero_si128());
+#endif
     for (int row = top; row < bottom; ++row) {
         const std::uint8_t* src = coverage + (row - baseline - m.Top) * m.Width + (left - x - m.Left);
         std::uint32_t* dst = to.Bits + row * to.Stride + left;
-        for (int i = 0; i < right - left; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= right - left; i += 4)
+            Blend4(dst + i, src + i, color16);
+#endif
+        for (; i < right - left; ++i) {
             const unsigned a = src[i];
             if (a == 255)
                 dst[i] = color;
@@ -331,7 +374,12 @@ int PaintCanvas::DrawText(int x, int y, u16v s, const Rect* clip)
         FillRect(Within(Rect{x0, baseline - tm.Ascent, x0 + width, baseline + tm.Descent}, clip), bkColor_, bkRole_);
     // Ink may lean and reach past the cell by up to about an em.
     const int em = font_->EmHeight();
-    Touch(Within(Rect{x0 - em, baseline - tm.Ascent - em, x0 + width + em, baseline + tm.Descent + em}, clip));
+    const Rect ink =
+        Within(Rect{x0 - em, baseline - tm.Ascent - em, x0 + width + em, baseline + tm.Descent + em}, clip);
+    // Text near an area but outside it (a line painted for what its neighbours may reach) costs no glyph.
+    if (clip_.Known && Intersected(ink, clip_.Area).IsEmpty())
+        return width;
+    Touch(ink);
     DrawGlyphs(x0, baseline, s, clip);
     DrawDecorations(x0, baseline, width, clip);
     return width;
@@ -772,7 +820,21 @@ void PaintCanvas::Restore()
     p_->restore();
     clip_ = clipStack_.back();
     clipStack_.pop_back();
+    if (!savedBases_.empty() && savedBases_.back().Depth == saveDepth_) {
+        baseClip_ = std::move(savedBases_.back().Clip);
+        baseClipRect_ = savedBases_.back().Base;
+        savedBases_.pop_back();
+    }
     --saveDepth_;
+}
+
+void PaintCanvas::SaveArea(const Rect& area)
+{
+    Save();
+    savedBases_.push_back({saveDepth_, std::move(baseClip_), baseClipRect_});
+    IntersectClipRect(area);
+    baseClip_ = std::make_unique<QRegion>(p_->clipRegion());
+    baseClipRect_ = clip_;
 }
 
 void PaintCanvas::IntersectClipRect(const Rect& r)

@@ -188,8 +188,12 @@ public:
     void ExcludeClipRect(const Rect& r);
     void SelectClipRegion(const Region& region); // intersects, like the other clip calls
     // No clipping until Restore but the painter's own when the canvas was made (the area being painted, a
-    // printed page): what escapes the boxes it stands in still stays on the surface or the page.
+    // printed page), narrowed by SaveArea: what escapes the boxes it stands in still stays on the surface or the
+    // page.
     void LiftClip();
+    // Save, then everything until the matching Restore is drawn inside `area` only, lifted clips included: a page
+    // painted a strip at a time draws nothing of one strip into the next, where it would be drawn twice.
+    void SaveArea(const Rect& area);
 
     // Pictures.
     void DrawBitmap(const Rect& target, const Bitmap& bitmap, StretchMode mode);
@@ -255,6 +259,13 @@ private:
     ClipRect clip_;
     ClipRect baseClipRect_;
     std::vector<ClipRect> clipStack_;
+    // The base clips SaveArea replaced, with the save depth whose Restore brings them back.
+    struct SavedBase {
+        int Depth;
+        std::unique_ptr<QRegion> Clip;
+        ClipRect Base;
+    };
+    std::vector<SavedBase> savedBases_;
     struct Ground {
         Rect Area; // empty: unused
         std::uint32_t Color = 0; // as the framework packs it
@@ -275,6 +286,8 @@ private:
 class CanvasSaver {
 public:
     explicit CanvasSaver(PaintCanvas& canvas) : canvas_(canvas) { canvas_.Save(); }
+    // Keeps the canvas inside `area` for its lifetime (SaveArea).
+    CanvasSaver(PaintCanvas& canvas, const Rect& area) : canvas_(canvas) { canvas_.SaveArea(area); }
     ~CanvasSaver() { canvas_.Restore(); }
     CanvasSaver(const CanvasSaver&) = delete;
     CanvasSaver& operator=(const CanvasSaver&) = delete;

@@ -291,13 +291,18 @@ GlyphInfo Font::GlyphOfCodePoint(char32_t cp) const
 
 GlyphInfo Font::Lookup(char32_t cp) const
 {
-    QChar chars[2] = {QChar(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10))),
-                      QChar(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)))};
+    QChar chars[2] = {QChar(static_cast<char16_t>(cp)), QChar()};
+    int length = 1;
+    if (cp >= 0x10000) {
+        chars[0] = QChar(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+        chars[1] = QChar(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        length = 2;
+    }
     GlyphInfo g;
     for (std::size_t face = 0; face < d_->faces.size(); ++face) {
         quint32 index[2] = {0, 0};
         int count = 2;
-        d_->faces[face].glyphIndexesForChars(chars, 2, index, &count);
+        d_->faces[face].glyphIndexesForChars(chars, length, index, &count);
         if (index[0] != 0 || face + 1 == d_->faces.size()) {
             std::size_t drawFace = index[0] != 0 ? face : 0;
             QPointF advance;
@@ -570,8 +575,9 @@ FontRef FontService::GetFont(const LogFont& desc)
         maxAdvance = std::max(maxAdvance, ScaledMaxAdvance(font->RawFace(face), em));
     for (char16_t u = 0x20; u < 0x250; ++u)
         maxAdvance = std::max(maxAdvance, widthOf(u));
+    // Looked up alone: filling their pages only to measure them cost more than the rest of the font.
     for (char16_t u : {u'\u4E2D', u'\u3042', u'\uAC00', u'\uFF37'})
-        maxAdvance = std::max(maxAdvance, widthOf(u));
+        maxAdvance = std::max(maxAdvance, (font->Lookup(u).Advance64 + 63) / 64);
     font->tm_.MaxCharWidth = std::max(font->tm_.MaxCharWidth, maxAdvance);
 
     s_->fonts.emplace(desc, font);

@@ -15,6 +15,14 @@
 
 namespace lantern {
 
+namespace {
+
+// A strip of this many bytes stays in the cache of one core while it is painted.
+constexpr int StripBytes = 1 << 20;
+constexpr int MinStripHeight = 64;
+
+} // namespace
+
 void THtmlViewer::UpdateBorder()
 {
     const bool framed = (FBorderStyle == THTMLBorderStyle::htFocused && hasFocus()) ||
@@ -60,19 +68,28 @@ void THtmlViewer::PaintPage(platform::PaintCanvas& Canvas, const Rect& R)
         return;
     // A page whose sheets brought dark colours for a dark view is shown in them, not turned over a second time.
     Canvas.SetColorMap(FDarkMode && !FDocument->Styles->HasOwnDarkColors ? &FDarkColors : nullptr);
-    Canvas.SetTextColor(0x000000);
-    Canvas.SetBkColor(0xFFFFFF);
-    const platform::Bitmap* picture = FBackground.Picture;
-    if (FDocument->ShowImages && picture && !picture->IsEmpty()) {
-        PaintBackgroundPicture(Canvas, R);
-    } else {
-        FBackgroundFixed = false;
-        Canvas.FillRect(R, FPaintColor, ColorRole::Ground);
-    }
     // Without a window on screen (a render to a picture) the controls are drawn into the page instead.
     FDocument->PaintControls = !isVisible();
     FDocument->ViewHeight = FPaintPanel->height();
-    FDocument->PaintDocument(Canvas, R, MaxScrollWidth, -HScrollPos(), 0, 0, 0);
+    // A tall area is painted a strip at a time, each strip from its ground to its last glyph while its pixels are
+    // still in the cache: painted whole, every pixel filled went out to memory and came back for the text.
+    const int stripHeight = std::max(MinStripHeight, StripBytes / (4 * std::max(1, R.Width())));
+    FDocument->BeginPaint(R);
+    for (int top = R.top; top < R.bottom; top += stripHeight) {
+        const Rect strip{R.left, top, R.right, std::min(R.bottom, top + stripHeight)};
+        platform::CanvasSaver area(Canvas, strip);
+        Canvas.SetTextColor(0x000000);
+        Canvas.SetBkColor(0xFFFFFF);
+        const platform::Bitmap* picture = FBackground.Picture;
+        if (FDocument->ShowImages && picture && !picture->IsEmpty()) {
+            PaintBackgroundPicture(Canvas, strip);
+        } else {
+            FBackgroundFixed = false;
+            Canvas.FillRect(strip, FPaintColor, ColorRole::Ground);
+        }
+        FDocument->PaintStrip(Canvas, strip, MaxScrollWidth, -HScrollPos(), 0, 0, 0);
+    }
+    FDocument->EndPaint(R);
 }
 
 void THtmlViewer::PaintBackgroundPicture(platform::PaintCanvas& Canvas, const Rect& R)

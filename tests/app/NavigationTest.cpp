@@ -11,6 +11,7 @@
 #include "viewer/PaintPanel.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -19,6 +20,10 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -39,6 +44,7 @@ protected:
             return Choice;
         };
         Window->OpenDocument(Nav);
+        N->ReadHelpFileNow();
         ASSERT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
     }
 
@@ -277,6 +283,91 @@ TEST_F(NavigationTest, F9HidesAndShowsThePaneAndTheCloseEndsItAll)
     EXPECT_TRUE(N->Pane->isHidden());
 }
 
+// The contents and index are read on a thread of their own while the first page shows; a stand-in reader holds
+// them back to see the window meanwhile.
+using THelpFileReader = std::function<THelpFile(const QString&, const QString&, const TListedFiles*)>;
+
+THelpFileReader HeldBack(std::atomic<bool>& Release)
+{
+    return [&Release](const QString& Folder, const QString& Path, const TListedFiles* Expected) {
+        for (int waited = 0; waited < 5000 && !Release; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return THelpFile::Load(Folder, Path, Expected);
+    };
+}
+
+// Until the pane is filled it is there but empty, and what the reader does meanwhile does no harm; once filled, the
+// tree follows the page shown by then, the index finds its keywords and the keyboard stays where it was.
+TEST_F(NavigationTest, ThePaneFilledAfterTheFirstPageFollowsThePageShownByThen)
+{
+    Window->CloseDocument();
+    std::atomic<bool> release = false;
+    N->LoadHelpFile = HeldBack(release);
+    Window->OpenDocument(Nav);
+    QTreeView* tree = N->Pane->ContentsTree;
+    EXPECT_EQ(Showing(), "intro.htm");
+    EXPECT_FALSE(N->Pane->isHidden()) << "in place beside the first page";
+    EXPECT_EQ(tree->model()->rowCount(), 0);
+    EXPECT_FALSE(N->NextTopicAction->isEnabled());
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    N->NextTopic();
+    ClickLink(u"guide/usage.htm");
+    EXPECT_EQ(Showing(), "guide/usage.htm");
+    Window->Viewer->setFocus();
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return N->HelpFile() != nullptr; }));
+    EXPECT_EQ(Selected(), "Usage");
+    EXPECT_TRUE(tree->isExpanded(Entry("Reference"))) << "the top books open";
+    EXPECT_TRUE(N->Pane->isTabVisible(1));
+    EXPECT_TRUE(N->PreviousTopicAction->isEnabled());
+    EXPECT_TRUE(Window->Viewer->hasFocus());
+    N->Pane->IndexFilter->setText(QStringLiteral("conf"));
+    EXPECT_EQ(N->Pane->KeywordList->currentIndex().data().toString(), QStringLiteral("options, configuration file"));
+    EXPECT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
+}
+
+// A help file closed, or replaced by another, while its contents are still read: the read ends before its folder
+// goes, and what it read never reaches the pane.
+TEST_F(NavigationTest, ClosedOrReplacedWhileThePaneIsReadLeavesNothingBehind)
+{
+    const QString find = QStringLiteral(LANTERN_TEST_DATA "/helpfile/find.chm");
+    for (const bool replaced : {false, true}) {
+        Window->CloseDocument();
+        std::atomic<bool> reading = false;
+        N->LoadHelpFile = [&reading](const QString& Folder, const QString& Path, const TListedFiles* Expected) {
+            reading = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            THelpFile help = THelpFile::Load(Folder, Path, Expected);
+            reading = false;
+            return help;
+        };
+        Window->OpenDocument(Nav);
+        const QString folder = Window->TempFolder;
+        N->LoadHelpFile = THelpFile::Load;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reading.load(); }));
+        if (replaced)
+            Window->OpenDocument(find);
+        else
+            Window->CloseDocument();
+        EXPECT_FALSE(reading) << replaced;
+        EXPECT_FALSE(QFileInfo::exists(folder)) << replaced;
+        QTest::qWait(300); // a result let go would have arrived by now
+        N->ReadHelpFileNow();
+        const QAbstractItemModel* contents = N->Pane->ContentsTree->model();
+        if (replaced) {
+            ASSERT_EQ(contents->rowCount(), 4);
+            EXPECT_EQ(contents->index(0, 0).data().toString(), QStringLiteral("Start"));
+            EXPECT_FALSE(N->Pane->isTabVisible(1)) << "the new file has no index";
+        } else {
+            EXPECT_EQ(contents->rowCount(), 0);
+            EXPECT_EQ(N->HelpFile(), nullptr);
+            EXPECT_TRUE(N->Pane->isHidden());
+        }
+    }
+    EXPECT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
+}
+
 // A window whose stand-in extractor unpacks what the test writes.
 class NavigationStandInTest : public ViewFormTest {};
 
@@ -287,6 +378,7 @@ TEST_F(NavigationStandInTest, AHelpFileWithoutContentsListsItsPages)
     WriteFile(Payload + QStringLiteral("/a.htm"));
     WriteFile(Payload + QStringLiteral("/sub/c.htm"));
     const auto form = Form({DocumentNamed("a.chm")});
+    form->Navigation->ReadHelpFileNow();
     TSidePane* pane = form->Navigation->Pane;
     EXPECT_FALSE(pane->isHidden());
     ASSERT_EQ(pane->ContentsTree->model()->rowCount(), 2);
@@ -323,6 +415,7 @@ TEST_F(NavigationCorpusTest, TheNextTopicReachesEveryPageOfTheDeadEndFiles)
     for (const Case& c : cases) {
         form.OpenDocument(corpus + QLatin1String(c.File));
         TNavigation& navigation = *form.Navigation;
+        navigation.ReadHelpFileNow();
         EXPECT_FALSE(navigation.BackAction->isEnabled()) << c.File;
         EXPECT_FALSE(navigation.ForwardAction->isEnabled()) << c.File;
         EXPECT_FALSE(navigation.PreviousTopicAction->isEnabled()) << c.File;

@@ -42,6 +42,7 @@ protected:
         Window->OpenDocument(File);
         // The index is built once the second run has unpacked every page.
         ASSERT_TRUE(Window->WaitForHelpFile());
+        N->ReadHelpFileNow();
         ASSERT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
         ASSERT_NE(Tab->Session(), nullptr);
     }

@@ -168,6 +168,58 @@ TEST(Blocks, AShrinkingFloatFollowsItsContentFromOneLayoutToTheNext)
     EXPECT_EQ(box.ContentWidth, 120);
 }
 
+// Only what shrinks to its content or is placed absolutely measures the widths of what it holds, and each cell
+// is measured at most once a layout: a page of deeply nested auto-width blocks measures nothing, and the same nest
+// inside a float measures each of its cells once, while the float still shrinks to the longest line.
+struct NestCase {
+    const char* Name;
+    StyleValues Outer; // of the block around the nest
+    int Room;
+    int OuterWidth; // the content width it gets
+    bool Measures;  // whether the nest inside it is measured
+};
+
+class NestedWidths : public ::testing::TestWithParam<NestCase> {};
+
+TEST_P(NestedWidths, MeasuredOnlyWhereUsedAndOncePerLayout)
+{
+    const NestCase& c = GetParam();
+    constexpr int Depth = 40;
+    TestPage page;
+    TBlock& outer = page.AddBlock(u"div", c.Outer);
+    TCellBasic* cell = &outer.Content;
+    for (int i = 0; i < Depth; ++i)
+        cell = &page.AddBlock(*cell, u"div").Content;
+    TSection& text = page.AddText(*cell, u"aaa bbbbbbbbbb c");
+    page.Layout(c.Room);
+    EXPECT_EQ(outer.ContentWidth, c.OuterWidth) << c.Name;
+    // Every block of the nest is as wide as the one around it; the text wraps at that width.
+    EXPECT_EQ(text.Lines.empty() ? 0 : text.Lines.front().AvailableWidth, c.OuterWidth) << c.Name;
+    const int cells = Depth + 1;
+    EXPECT_EQ(page.Doc.CellsMeasured, c.Measures ? cells : 0) << c.Name;
+    page.Layout(c.Room);
+    EXPECT_EQ(page.Doc.CellsMeasured, c.Measures ? 2 * cells : 0) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, NestedWidths,
+    ::testing::Values(NestCase{"in the flow", {}, 400, 400, false},
+                      // Shrinks to the text on one line: 16 characters.
+                      NestCase{"floating", {{u"float", u"left"}}, 400, 16 * Advance, true},
+                      // Narrower than the room the longest word needs: the word's width.
+                      NestCase{"floating in little room", {{u"float", u"right"}}, 50, 10 * Advance, true},
+                      // Placed near the right edge, it still takes the longest word's width.
+                      NestCase{"absolutely placed",
+                               {{u"position", u"absolute"}, {u"left", u"370px"}},
+                               400,
+                               10 * Advance,
+                               true}),
+    [](const auto& info) {
+        std::string name = info.param.Name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
 // One long word (a line of code, say) overflows its block; the text beside it still wraps at the room.
 TEST(Blocks, AWordWiderThanTheRoomOverflowsWithoutWideningItsBlock)
 {
