@@ -170,7 +170,9 @@ void TBlock::ReadProperties(const TAttributeList* attributes, TProperties& prope
         MergeAdjacentMargins(topIsGap);
     if (attributes && !attributes->GetId().empty())
         Document->IdTable.Add(attributes->GetId(), *this);
-    HidesOverflow = properties.HidesOverflow();
+    // Without scroll bars, content that would scroll is clipped as hidden content is.
+    const u16& overflow = properties.Props[piOverflow].Text();
+    HidesOverflow = properties.HidesOverflow() || overflow == u"auto" || overflow == u"scroll";
     BlockAlign = BlockAlignOf(properties);
 }
 
@@ -217,6 +219,12 @@ void TBlock::MergeAdjacentMargins(bool topIsGap)
     const u16v tag = TagPath;
     if (ParentCell->OpeningTag == u"li" && topIsGap && (tag.starts_with(u"ul.") || tag.starts_with(u"ol.")))
         top = 0;
+}
+
+bool TBlock::HeightGiven() const
+{
+    const PropValue& height = BoxCells[std::size_t(BoxSlot(piHeight))];
+    return !height.IsEmpty() && !TProperties::IsUnsetLength(height) && !(height.IsText() && height.Text() == u"auto");
 }
 
 void TBlock::SetBoxCell(int propIndex, int value)
@@ -320,7 +328,7 @@ int TBlock::ResolveWidth(platform::Canvas& canvas, int availableWidth, int autoC
         MeasureContent(canvas, minWidth, maxWidth);
     int width = Margin(piWidth);
     const bool widthGiven = width != AutoLength;
-    ClipsOverflow = HidesOverflow && widthGiven && width > 20;
+    ClipsOverflow = HidesOverflow && !(widthGiven && width <= 20);
     const int bp = HorizontalPaddingAndBorder();
     int& left = At(Box, piMarginLeft);
     int& right = At(Box, piMarginRight);
@@ -371,8 +379,9 @@ int TBlock::AutomaticWidth(int availableWidth, int minWidth, int maxWidth) const
     const int right = Margin(piRight);
     if (IsAbsolute() && Margin(piLeft) != AutoLength && right != AutoLength)
         width = StretchedSize(room, PosLeft, right, 0); // stretched between its left and right offsets
-    else if (IsAbsolute())
-        width = std::max(minWidth, room - PosLeft);
+    else if (IsAbsolute()) // shrunk to its content, within the room its one offset leaves
+        width = std::min(std::max(minWidth, StretchedSize(room, PosLeft, right == AutoLength ? 0 : right, 0)),
+                         std::max(minWidth, maxWidth));
     else if (Floats())
         width = std::max(minWidth, std::min(maxWidth, room));
     else
@@ -406,6 +415,121 @@ void TBlock::ResolveOffsets(int availableWidth, int autoCount)
 int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, int availableWidth,
                    int availableHeight, int blockHeight, TIndentManager& indents, int& maxWidth, int& counter)
 {
+    if (IsAbsolute() && DisplayKind != DisplayNoneKind)
+        return LayoutAbsolute(canvas, x, y, xRef, yRef, availableWidth, indents, maxWidth, counter);
+    return LayoutBox(canvas, x, y, xRef, yRef, availableWidth, availableHeight, blockHeight, indents, maxWidth,
+                     counter, nullptr);
+}
+
+// An absolutely placed block is laid out in its containing block. Where its place or size needs that block's
+// height before the height is known, it is laid out where it stands (so the characters after it keep their
+// positions) and again when the height is known; where it hangs from its bottom offset, its own height is taken
+// from a provisional layout, or from the last one of this pass in a frame as wide.
+int TBlock::LayoutAbsolute(platform::Canvas& canvas, int x, int y, int xRef, int yRef, int availableWidth,
+                           TIndentManager& indents, int& maxWidth, int& counter)
+{
+    TPositionedFrames& frames = Document->Positioned;
+    const bool fixed = PositionKind == Positioning::Fixed;
+    TPlacement placement;
+    placement.FlowWidth = availableWidth;
+    placement.PageLeft = frames.Empty() ? xRef : frames.For(true).Left;
+    if (frames.Replay && frames.Replay->Box == this) {
+        placement.Frame = frames.ReplayFrame;
+        placement.RefLeft = frames.Replay->RefLeft;
+        frames.Replay = nullptr;
+    } else if (frames.Empty()) {
+        placement.Frame = TContainingBlock{xRef, yRef, availableWidth, -1};
+        placement.RefLeft = xRef;
+    } else {
+        placement.Frame = frames.For(fixed);
+        placement.RefLeft = frames.Nearest().Left;
+    }
+    const TContainingBlock& frame = placement.Frame;
+    int autoCount = 0;
+    ConvertBox(frame.Width, std::max(frame.Height, 0), autoCount);
+    const bool topGiven = Margin(piTop) != AutoLength, bottomGiven = Margin(piBottom) != AutoLength;
+    const bool ownHeight = HeightGiven();
+    const bool hung = !topGiven && bottomGiven;
+    const bool stretched = topGiven && bottomGiven && !ownHeight;
+    auto layOut = [&](int& count) {
+        return LayoutBox(canvas, x, y, xRef, yRef, frame.Width, std::max(frame.Height, 0), 0, indents, maxWidth,
+                         count, &placement);
+    };
+    auto provisionally = [&](int& count) {
+        ++frames.Provisional;
+        layOut(count);
+        --frames.Provisional;
+    };
+    if ((hung || stretched) && !frame.HeightKnown()) {
+        if (!frames.Provisional && !frames.Empty())
+            frames.Wait(fixed, TWaitingBox{this, &indents, x, y, xRef, yRef, availableWidth, counter,
+                                           placement.RefLeft});
+        provisionally(counter);
+        return 0;
+    }
+    if (hung && !ownHeight) {
+        if (placedPass_ != Document->LayoutPass || placedFrameWidth_ != frame.Width) {
+            int count = counter;
+            provisionally(count);
+        }
+        placement.OwnHeight = placedHeight_;
+    }
+    layOut(counter);
+    return 0;
+}
+
+void TBlock::CloseFrame(platform::Canvas& canvas, int height)
+{
+    TPositionedFrames& frames = Document->Positioned;
+    const std::vector<TWaitingBox> waiting = frames.Settle(height);
+    const TContainingBlock frame = frames.Nearest();
+    for (const TWaitingBox& box : waiting) {
+        frames.Replay = &box;
+        frames.ReplayFrame = frame;
+        const bool fixed = box.Box->PositionKind == Positioning::Fixed;
+        if (fixed)
+            frames.ReplayFrame = frames.For(true);
+        int counter = box.Counter, width = 0;
+        box.Box->Layout(canvas, box.X, box.Y, box.XRef, box.YRef, box.AvailableWidth, 0, 0, *box.Indents, width,
+                        counter);
+        frames.Replay = nullptr;
+    }
+    frames.Close();
+}
+
+// Where an absolutely placed block goes in its containing block: from its offsets, else where it stands in the
+// flow. Sums are taken wide, as offsets are whatever a page writes.
+void TBlock::PlaceAbsolute(const TPlacement& placement, int& x, int& y)
+{
+    const TContainingBlock& frame = placement.Frame;
+    const int left = Margin(piLeft), right = Margin(piRight), top = Margin(piTop), bottom = Margin(piBottom);
+    auto bounded = [](long long v) { return int(std::clamp(v, -LargestExtent, LargestExtent)); };
+    staticX_ = left == AutoLength && right == AutoLength;
+    if (left != AutoLength)
+        x = bounded(static_cast<long long>(frame.Left) + left);
+    else if (right != AutoLength)
+        x = bounded(static_cast<long long>(frame.Left) + frame.Width - right -
+                    BoundedSum(ContentWidth, LeftSide(), RightSide()));
+    PosLeft = bounded(static_cast<long long>(x) - placement.RefLeft);
+    if (top != AutoLength) {
+        y = bounded(static_cast<long long>(frame.Top) + top);
+    } else if (bottom != AutoLength && frame.HeightKnown()) {
+        int own = placement.OwnHeight;
+        if (HeightGiven()) {
+            own = Margin(piHeight);
+            for (int side : {piMarginTop, piMarginBottom, piPaddingTop, piPaddingBottom, piBorderTopWidth,
+                             piBorderBottomWidth})
+                own += Margin(side);
+        }
+        if (own >= 0)
+            y = bounded(static_cast<long long>(frame.Top) + frame.Height - bottom - own);
+    }
+}
+
+int TBlock::LayoutBox(platform::Canvas& canvas, int x, int y, int xRef, int yRef, int availableWidth,
+                      int availableHeight, int blockHeight, TIndentManager& indents, int& maxWidth, int& counter,
+                      const TPlacement* placement)
+{
     // 1.
     if (DisplayKind == DisplayNoneKind) {
         FirstChar = counter;
@@ -417,7 +541,7 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     }
     // 2.
     PaintTop = y;
-    Clearance = indents.ClearSpace(static_cast<int>(ClearKind), y);
+    Clearance = placement ? 0 : indents.ClearSpace(static_cast<int>(ClearKind), y);
     FirstChar = counter;
     maxWidth = availableWidth;
     // 3.
@@ -432,10 +556,9 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     // 4.
     if (PositionKind != Positioning::Static)
         ResolveOffsets(availableWidth, autoCount);
-    if (IsAbsolute()) {
-        x = xRef + PosLeft;
-        y = yRef + PosTop;
-    }
+    const int flowX = x;
+    if (placement)
+        PlaceAbsolute(*placement, x, y);
     layoutX_ = x;
     // 5.
     int top = Clearance + y;
@@ -469,24 +592,44 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     // 9.
     int contentXRef = xRef, contentYRef = yRef;
     ContentOrigin(x, contentXRef, contentYRef);
+    const int verticalPadding = Margin(piPaddingTop) + Margin(piPaddingBottom);
+    const bool opensFrame = PositionKind != Positioning::Static;
+    if (opensFrame)
+        Document->Positioned.Open(TContainingBlock{contentXRef, contentYRef, ContentWidth + Margin(piPaddingLeft) +
+                                                   Margin(piPaddingRight),
+                                                   height >= 1 || HeightGiven() ? height + verticalPadding : -1});
     int contentMax = 0;
     Content.LayoutContent(canvas, contentLeft, BoxTop + shift, contentXRef, contentYRef, ContentWidth, height,
                           heightBase, contentMax, counter);
     if (ClipsOverflow)
         contentMax = ContentWidth;
-    maxWidth = ContentOffset + contentMax + rightSide + (PositionKind != Positioning::Static ? PosLeft : 0);
+    maxWidth = ContentOffset + contentMax + rightSide + (IsRelative() ? PosLeft : 0);
+    if (placement) {
+        // The page widens only by what sticks out of the containing block on the right.
+        const TContainingBlock& frame = placement->Frame;
+        const long long right = static_cast<long long>(x) + std::max(maxWidth, fullWidth);
+        const long long overhang = std::max(0LL, right - frame.Left - frame.Width);
+        maxWidth = int(std::clamp(std::min(right - flowX, static_cast<long long>(placement->FlowWidth)) + overhang,
+                                  0LL, LargestExtent));
+    }
     // 10.
-    if (ClipsOverflow && height > 3)
-        ContentBottom = BoxTop + height;
+    if (ClipsOverflow && (height >= 1 || HeightGiven()))
+        ContentBottom = BoxTop + std::max(height, 0);
     else
         ContentBottom = std::max({Content.ExtentContentBottom - shift, BoxTop, BoxTop + height});
     if (IsAbsolute())
         ContentBottom = std::max(ContentBottom, OwnIndents->FloatBottom());
+    if (opensFrame)
+        CloseFrame(canvas, ContentBottom - BoxTop + verticalPadding);
     // 11.
     CharCount = counter - FirstChar;
     const int bottomSides = Margin(piPaddingBottom) + Margin(piBorderBottomWidth);
     BoxBottom = ContentBottom + bottomSides + Margin(piMarginBottom);
-    VisibleBottom = std::max(Content.ExtentBottom, ContentBottom) + bottomSides;
+    VisibleBottom = (ClipsOverflow ? ContentBottom : std::max(Content.ExtentBottom, ContentBottom)) + bottomSides;
+    // A box placed wholly left of the page (a menu slid out of view) cannot be scrolled to: it does not lengthen
+    // the page.
+    if (placement && static_cast<long long>(x) + fullWidth <= placement->PageLeft)
+        VisibleBottom = VisibleTop;
     borderBottom_ = BoxBottom - Margin(piMarginBottom) + shift;
     int result = BoxBottom - y;
     // 12.
@@ -509,6 +652,11 @@ int TBlock::Layout(platform::Canvas& canvas, int x, int y, int xRef, int yRef, i
     // 14.
     BuildPaintOrder();
     PaintList.Measure();
+    if (placement) {
+        placedHeight_ = BoxBottom - boxY_;
+        placedPass_ = Document->LayoutPass;
+        placedFrameWidth_ = placement->Frame.Width;
+    }
     return result;
 }
 
@@ -676,12 +824,36 @@ THitKinds TBlock::HitLink(platform::Canvas& canvas, int x, int y, std::unique_pt
 {
     if (DisplayKind == DisplayNoneKind)
         return TSectionBase::HitLink(canvas, x, y, target, control, title);
-    THitKinds found = Content.HitLink(canvas, x, y, target, control, title);
-    if (!Title.empty() && BorderRect.Contains(Point{x, y - Document->ViewTop})) {
+    const Point onScreen{x, y - Document->ViewTop};
+    THitKinds found = 0;
+    if (!ClipsOverflow || PaddingBox(BorderRect).Contains(onScreen))
+        found = HitContent(canvas, x, y, target, control, title);
+    if (!Title.empty() && BorderRect.Contains(onScreen)) {
         title = Title;
         found |= hkTitle;
     }
     return found;
+}
+
+// Topmost first, as painted: a positioned box over the point takes it, whether or not it holds a link there.
+THitKinds TBlock::HitContent(platform::Canvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& target,
+                             TFormControlObj*& control, u16& title)
+{
+    if (PaintList.Empty())
+        return Content.HitLink(canvas, x, y, target, control, title);
+    target.reset();
+    control = nullptr;
+    title.clear();
+    for (auto it = PaintList.Sections.rbegin(); it != PaintList.Sections.rend(); ++it) {
+        TSectionBase& s = **it;
+        const auto* block = s.ZOrder != 0 ? dynamic_cast<const TBlock*>(&s) : nullptr;
+        const bool covers = block && block->PositionKind != Positioning::Static &&
+                            block->BorderRect.Contains(Point{x, y - Document->ViewTop});
+        if (covers || (s.VisibleTop <= y && y < s.VisibleBottom))
+            if (THitKinds found = s.HitLink(canvas, x, y, target, control, title); found || covers)
+                return found;
+    }
+    return 0;
 }
 
 void TBlock::CopySelection()

@@ -20,6 +20,7 @@
 #include "common/Types.h"
 #include "layout/Cell.h"
 #include "layout/PaintOrder.h"
+#include "layout/Positioned.h"
 #include "layout/Sections.h"
 #include "markup/Symbols.h"
 #include "platform/Bitmap.h"
@@ -118,13 +119,19 @@ public:
     // The bottom margin becomes the paragraph gap (the last gap inside was dropped into it).
     void TakeParagraphGap();
 
+    // The padding box inside a border box.
+    Rect PaddingBox(const Rect& border) const;
     // The border box (document Y) for the block at x, its X after an absolute offset and before a relative one;
     // LayoutX is where the last layout put it.
     Rect BorderBoxAt(int x) const;
     int LayoutX() const { return layoutX_; }
     // Where the block paints for the x and xRef it is given: moved by a relative offset, or placed from the
-    // origin of its container when absolutely positioned.
-    int PlacedX(int x, int xRef) const { return IsAbsolute() ? xRef + PosLeft : IsRelative() ? x + PosLeft : x; }
+    // origin of its container when absolutely positioned (where it stands in the flow when it has no horizontal
+    // offset).
+    int PlacedX(int x, int xRef) const
+    {
+        return IsAbsolute() ? (staticX_ ? x : xRef + PosLeft) : IsRelative() ? x + PosLeft : x;
+    }
 
     bool Floats() const { return FloatKind != AlignmentCode::None; }
     bool IsAbsolute() const { return PositionKind == Positioning::Absolute || PositionKind == Positioning::Fixed; }
@@ -149,7 +156,7 @@ public:
     std::uint8_t Visibility = VisibilityVisible;
     bool BottomIsGap = false;
     bool PageBreakBefore = false, PageBreakAfter = false, AvoidBreakInside = false;
-    bool ClipsOverflow = false; // for the last layout: overflow hidden and a width above 20
+    bool ClipsOverflow = false; // for the last layout: overflow not visible, and a width above 20 if one is given
     std::uint8_t BlockAlign = 1; // 1 left, 2 center, 3 right
     int ContentWidth = 0;
     int Clearance = 0;
@@ -181,11 +188,19 @@ protected:
     // Where absolutely positioned content inside is placed from, for the block at x (its X before a relative
     // offset); others keep what they were given.
     void ContentOrigin(int x, int& xRef, int& yRef) const;
+    // The link, control and title under a point in the content, the box painted on top answering.
+    THitKinds HitContent(platform::Canvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& target,
+                         TFormControlObj*& control, u16& title);
+    // Ends the containing block the block opened for its content, now that its padding box is height tall, and
+    // lays out again the boxes that waited for that height.
+    void CloseFrame(platform::Canvas& canvas, int height);
 
     // On the first layout: the content's sections in paint order.
     void BuildPaintOrder();
     // A value (pixels, a colour or a style code) the kind of block supplies where the element gives none.
     void SetBoxCell(int propIndex, int value);
+    // Whether the element has a height of its own (an automatic one resolves to 0).
+    bool HeightGiven() const;
     // The top margin collapses with the bottom margin of the section before the block in its parent cell.
     void MergeAdjacentMargins(bool topIsGap);
 
@@ -193,7 +208,24 @@ protected:
     bool HidesOverflow = false; // from the properties; ClipsOverflow is decided per layout
 
 private:
+    // Where an absolutely placed block is laid out: its containing block, the left edge its offset is kept from
+    // (the nearest positioned block's, which painting passes as xRef) and, when known beforehand, the height of its
+    // margin box, which a block hung from its bottom offset needs.
+    struct TPlacement {
+        TContainingBlock Frame;
+        int RefLeft = 0;
+        int OwnHeight = -1;
+        int FlowWidth = 0; // of the content it stands in
+        int PageLeft = 0;  // the view's left edge
+    };
+
     void ReadProperties(const TAttributeList* attributes, TProperties& properties);
+    int LayoutAbsolute(platform::Canvas& canvas, int x, int y, int xRef, int yRef, int availableWidth,
+                       TIndentManager& indents, int& maxWidth, int& counter);
+    int LayoutBox(platform::Canvas& canvas, int x, int y, int xRef, int yRef, int availableWidth,
+                  int availableHeight, int blockHeight, TIndentManager& indents, int& maxWidth, int& counter,
+                  const TPlacement* placement);
+    void PlaceAbsolute(const TPlacement& placement, int& x, int& y);
     int AutomaticWidth(int availableWidth, int minWidth, int maxWidth) const;
     void ResolveOffsets(int availableWidth, int autoCount);
     int PlaceFloat(int x, int top, TIndentManager& indents);
@@ -204,6 +236,9 @@ private:
     void PaintBackground(platform::PaintCanvas& canvas, const Rect& clip, const Rect& paddingBox);
 
     bool paintOrderBuilt_ = false;
+    bool staticX_ = false; // absolutely placed without a horizontal offset
+    // The margin box height of the last layout of an absolutely placed block, and for which pass and frame width.
+    int placedHeight_ = -1, placedPass_ = -1, placedFrameWidth_ = -1;
 
 protected:
     // From the last layout, document Y: where the block's own box starts (its Y after clearance and an absolute

@@ -77,8 +77,7 @@ void TBlock::PaintBox(platform::PaintCanvas& canvas, const Rect& clip, TIndentMa
     // 2.
     const Rect border = BorderBoxAt(IsRelative() ? x - PosLeft : x).Offset(0, -doc.ViewTop);
     BorderRect = border;
-    const Rect padding{border.left + Margin(piBorderLeftWidth), border.top + Margin(piBorderTopWidth),
-                       border.right - Margin(piBorderRightWidth), border.bottom - Margin(piBorderBottomWidth)};
+    const Rect padding = PaddingBox(border);
     // 3. Absolutely positioned content is not clipped by the boxes it sits in.
     std::optional<platform::CanvasSaver> lifted;
     if (IsAbsolute()) {
@@ -95,16 +94,18 @@ void TBlock::PaintBox(platform::PaintCanvas& canvas, const Rect& clip, TIndentMa
         std::optional<platform::CanvasSaver> clipped;
         if (ClipsOverflow) {
             clipped.emplace(canvas);
-            canvas.IntersectClipRect(Floats() ? padding
-                                              : Rect{padding.left + Margin(piPaddingLeft),
-                                                     padding.top + Margin(piPaddingTop),
-                                                     padding.right - Margin(piPaddingRight),
-                                                     padding.bottom - Margin(piPaddingBottom)});
+            canvas.IntersectClipRect(padding);
         }
         PaintContent(canvas, clip, indents, x + ContentOffset, contentXRef, contentYRef);
     }
     // 7.
     PaintBorders(canvas, BorderRect, padding);
+}
+
+Rect TBlock::PaddingBox(const Rect& border) const
+{
+    return Rect{border.left + Margin(piBorderLeftWidth), border.top + Margin(piBorderTopWidth),
+                border.right - Margin(piBorderRightWidth), border.bottom - Margin(piBorderBottomWidth)};
 }
 
 void TBlock::PaintContent(platform::PaintCanvas& canvas, const Rect& clip, TIndentManager& indents, int contentX,

@@ -105,8 +105,14 @@ int TBodyBlock::Layout(platform::Canvas& canvas, int x, int y, int, int, int, in
     const int rightEdge = indents.AddRightEdge(x + leftSide + ContentWidth, y);
     BoxTop = y + marginTop + Margin(piPaddingTop) + Margin(piBorderTopWidth);
     int contentMax = 0;
+    // The viewport is the containing block of fixed boxes and of absolute ones with no positioned block around
+    // them; without a view height it is as tall as the page.
+    Document->Positioned.Reset();
+    Document->Positioned.Open(TContainingBlock{x, y, indents.Width, availableHeight > 0 ? availableHeight : -1});
     Content.LayoutContent(canvas, x + leftSide, BoxTop, 0, 0, ContentWidth, availableHeight - marginTop - marginBottom,
                           availableHeight, contentMax, counter);
+    CloseFrame(canvas, std::max(Content.ExtentContentBottom, BoxTop) + Margin(piPaddingBottom) +
+                           Margin(piBorderBottomWidth) + marginBottom - y);
     indents.RemoveRight(rightEdge);
     indents.RemoveLeft(leftEdge);
     indents.CurrentOwner = previousOwner;
@@ -135,7 +141,7 @@ int TBodyBlock::Layout(platform::Canvas& canvas, int x, int y, int, int, int, in
 THitKinds TBodyBlock::HitLink(platform::Canvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& target,
                               TFormControlObj*& control, u16& title)
 {
-    THitKinds found = Content.HitLink(canvas, x, y, target, control, title);
+    THitKinds found = HitContent(canvas, x, y, target, control, title);
     if (!Title.empty()) {
         title = Title;
         found |= hkTitle;

@@ -20,6 +20,7 @@
 #include "layout/FormWidget.h"
 #include "layout/Forms.h"
 #include "layout/IdTable.h"
+#include "layout/Positioned.h"
 #include "layout/TextSinks.h"
 #include "style/Properties.h"
 #include "style/StyleList.h"
@@ -230,6 +231,7 @@ public:
     // While tables lay out: how deeply they nest, and whether the row being laid out is in its final place.
     int TableDepth = 0;
     bool FinalTableRow = false;
+    TPositionedFrames Positioned; // the containing blocks of absolutely placed boxes
     std::function<void(int percent)> OnProgress;
     std::function<void()> Invalidate; // the paint surface must be repainted
     // Only this part of it (surface coordinates); without it the whole surface is invalidated.
