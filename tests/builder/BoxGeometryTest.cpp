@@ -11,14 +11,8 @@ namespace {
 // The block of the element with this id.
 const TBlock* FindById(const TSectionBaseList& cell, u16v id)
 {
-    for (int i = 0; i < cell.Count(); ++i)
-        if (const auto* block = dynamic_cast<const TBlock*>(&cell[i])) {
-            if (u16v(block->TagPath).ends_with(u"#" + u16(id)))
-                return block;
-            if (const TBlock* found = FindById(block->Content, id))
-                return found;
-        }
-    return nullptr;
+    const u16 mark = u"#" + u16(id);
+    return FindBlockWhere(cell, [&](const TBlock& block) { return u16v(block.TagPath).ends_with(mark); });
 }
 
 Rect Box(const TBuiltPage& page, u16v id)

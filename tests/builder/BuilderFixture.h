@@ -23,6 +23,20 @@ namespace lantern::testbuilder {
 
 inline std::string Tree(const TSectionBaseList& cell, int depth = 0);
 
+// The first block in document order that `match` accepts, searched through every block's content.
+template <class Match>
+const TBlock* FindBlockWhere(const TSectionBaseList& cell, const Match& match)
+{
+    for (int i = 0; i < cell.Count(); ++i)
+        if (const auto* block = dynamic_cast<const TBlock*>(&cell[i])) {
+            if (match(*block))
+                return block;
+            if (const TBlock* found = FindBlockWhere(block->Content, match))
+                return found;
+        }
+    return nullptr;
+}
+
 // A table's rows ("tr") and cells (by element) with their content, at the depth of the table's block content.
 inline std::string TableTree(const THtmlTable& table, int depth)
 {

@@ -12,14 +12,7 @@ namespace {
 // The first block in document order made for the element with this tag.
 const TBlock* FindBlock(const TSectionBaseList& cell, u16v tag)
 {
-    for (int i = 0; i < cell.Count(); ++i)
-        if (const auto* block = dynamic_cast<const TBlock*>(&cell[i])) {
-            if (block->Content.OpeningTag == tag)
-                return block;
-            if (const TBlock* found = FindBlock(block->Content, tag))
-                return found;
-        }
-    return nullptr;
+    return FindBlockWhere(cell, [&](const TBlock& block) { return block.Content.OpeningTag == tag; });
 }
 
 Rect BorderBoxOf(const TBuiltPage& page, u16v tag)
