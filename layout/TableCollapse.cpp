@@ -198,7 +198,9 @@ void THtmlTable::ResolveCollapsedBorders(const TBoxValueArray& frame)
             frameReach_[Right] = std::max(frameReach_[Right], outside(right, true));
     });
     // A border is split at its edge: the part before it (above, to the left) is the smaller half.
-    for (auto& [cell, sides] : settled) {
+    for (auto& entry : settled) {
+        TCellObj* cell = entry.Cell;
+        const auto& sides = entry.Sides;
         for (int i = 0; i < 4; ++i) {
             const TEdgeBorder& side = sides[std::size_t(i)];
             const bool shows = Shows(side);
