@@ -100,6 +100,15 @@ int CountLinkTagsAtMost(std::span<const std::uint8_t> bytes)
     return count;
 }
 
+// A float and an absolutely placed box are blocks whatever their display.
+bool Blockified(const TProperties& set)
+{
+    AlignmentCode side = AlignmentCode::None;
+    const Positioning position = set.PositioningOf();
+    return (set.FloatSideOf(side) && side != AlignmentCode::None) || position == Positioning::Absolute ||
+           position == Positioning::Fixed;
+}
+
 } // namespace
 
 // Pages with very many links get no keyboard focus place per link: the pre-pass counts them before any section
@@ -321,6 +330,11 @@ void THtmlParser::ParseBody(const TSymbolSet& terminators)
         case symBgsound: ParseBackgroundSound(); break;
         case symMeta: ParseMeta(); break;
         case symStyle: ParseStyleElement(); break;
+        case symSection: case symMain: case symFigure: case symFigcaption: case symDetails: case symSummary:
+        case symDialog:
+            if (!ReadStyledBlock(sy, terminators))
+                NextSymbol();
+            break;
         case symHtml:
             if (!FRootPushed && !FRootAttributes)
                 FRootAttributes = Attributes();
@@ -438,8 +452,10 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
     // 6. Anything outside the paragraph group is an implied end.
     auto readContent = [&] {
         StartGenerated(&attributes);
-        while (!terminators.Has(Sy()) && ParagraphGroup.Has(Sy())) {
-            if (Sy() == symUnknownTag)
+        while (!terminators.Has(Sy()) && (ParagraphGroup.Has(Sy()) || PassedOverSymbols.Has(Sy()))) {
+            if (StyledBlockSymbols.Has(Sy()) && StyleMakesBox(Sy()))
+                break;
+            if (Sy() == symUnknownTag || PassedOverSymbols.Has(Sy()))
                 NextSymbol();
             else
                 ParseInline();
@@ -513,7 +529,9 @@ void THtmlParser::ParseHeading()
             ParseParagraph({});
         else if (HeadingGroup.Has(sy))
             ParseInline();
-        else if (sy == symUnknownTag)
+        else if (StyledBlockSymbols.Has(sy) && ReadStyledBlock(sy, {symEndH}))
+            continue;
+        else if (sy == symUnknownTag || PassedOverSymbols.Has(sy))
             NextSymbol();
         else if (SectioningSymbols.Has(sy))
             ParseBlockContainer(sy, {symEndH});
@@ -638,7 +656,7 @@ void THtmlParser::ParseDivision(THtmlSymbol symbol, const TSymbolSet& terminator
     if (ReadAsTablePart(symbol, pushed))
         return;
     // A hidden division is still built, as a block that takes no room: the viewer can show it again by its id.
-    if (pushed.DisplayOf() == DisplayCode::Inline) {
+    if (pushed.DisplayOf() == DisplayCode::Inline && !Blockified(pushed)) {
         // Its text joins the line it stands in, in its own font.
         StartInlineBox(pushed);
         ChangeFont();
@@ -688,6 +706,29 @@ void THtmlParser::ReadElementContent(THtmlSymbol symbol, const TSymbolSet& termi
 // ---------------------------------------------------------------------------------------------------------------
 // What an element's display asks of the builder beyond its tag's own kind of box
 
+bool THtmlParser::StyleMakesBox(THtmlSymbol symbol)
+{
+    // The set is pushed only to be read: counters and generated content wait for the element itself.
+    EnsureRootElement();
+    const int depth = Doc.PropStack.Count();
+    const TAttributeList& attributes = Attributes();
+    const TProperties& pushed = Doc.PropStack.PushElement(SymbolName(symbol), attributes.GetClass(),
+                                                          GetStyle(attributes), attributes.GetTitle(), {},
+                                                          attributes.GetId(), &attributes);
+    const DisplayCode display = pushed.DisplayOf();
+    const bool box = (display != DisplayCode::NotGiven && display != DisplayCode::Inline) || Blockified(pushed);
+    PopTo(depth);
+    return box;
+}
+
+bool THtmlParser::ReadStyledBlock(THtmlSymbol symbol, const TSymbolSet& terminators)
+{
+    if (!StyleMakesBox(symbol))
+        return false;
+    ParseDivision(symbol, terminators);
+    return true;
+}
+
 bool THtmlParser::ReadAsBox(THtmlSymbol symbol, TProperties& pushed)
 {
     // A link keeps to the inline reader, which marks its target.
@@ -698,13 +739,8 @@ bool THtmlParser::ReadAsBox(THtmlSymbol symbol, TProperties& pushed)
         SkipHiddenElement(symbol);
         return true;
     }
-    // A float and an absolutely placed box are blocks whatever their display, as an empty floated span sized by
-    // its width and height is.
-    AlignmentCode side = AlignmentCode::None;
-    const Positioning position = pushed.PositioningOf();
-    const bool blockified = (pushed.FloatSideOf(side) && side != AlignmentCode::None) ||
-                            position == Positioning::Absolute || position == Positioning::Fixed;
-    if (!blockified && display != DisplayCode::Block && display != DisplayCode::ListItem)
+    // As an empty floated span sized by its width and height is.
+    if (!Blockified(pushed) && display != DisplayCode::Block && display != DisplayCode::ListItem)
         return false;
     // The block goes between what came before the element on its line and what follows it.
     CloseSection();

@@ -1,0 +1,111 @@
+// Elements the builder has no box of their own for (section, main, figure, figcaption, details, summary, dialog):
+// the box a page's style gives them, and where it gives none, their content flowing as before.
+#include "tests/builder/BuilderFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace lantern::testbuilder {
+namespace {
+
+class StyledBlockTree : public ::testing::TestWithParam<TTreeCase> {};
+
+TEST_P(StyledBlockTree, BuildsTheBoxTheStyleAsksFor)
+{
+    TBuiltPage page(GetParam().Html);
+    EXPECT_EQ(page.BodyTree(), GetParam().Tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StyledBlocks, StyledBlockTree,
+    ::testing::Values(
+        TTreeCase{"SectionMadeABlock", "<style>section{display:block}</style><p>a</p><section>b</section><p>c</p>",
+                  "p\n"
+                  "  text \"a \"\n"
+                  "section\n"
+                  "  text \"b \"\n"
+                  "p\n"
+                  "  text \"c \"\n"},
+        TTreeCase{"SectionWithNoDisplayFlowsInItsParent", "<p>a</p><section>b</section><p>c</p>",
+                  "p\n"
+                  "  text \"a \"\n"
+                  "text \"b \"\n"
+                  "p\n"
+                  "  text \"c \"\n"},
+        TTreeCase{"NestedElementsEachTheirBox",
+                  "<style>main,figure,figcaption{display:block}</style>"
+                  "<main><figure>pic<figcaption>cap</figcaption></figure>after</main>",
+                  "main\n"
+                  "  figure\n"
+                  "    text \"pic \"\n"
+                  "    figcaption\n"
+                  "      text \"cap \"\n"
+                  "  text \"after \"\n"},
+        TTreeCase{"UnstyledElementsInAParagraphAreTags", "<p>a <figure>b</figure> <summary>c</summary> d",
+                  "p\n"
+                  "  text \"a b c d \"\n"},
+        TTreeCase{"StyledElementEndsTheParagraph", "<style>figure{display:block}</style><p>a <figure>b</figure>c",
+                  "p\n"
+                  "  text \"a \"\n"
+                  "figure\n"
+                  "  text \"b \"\n"
+                  "text \"c \"\n"},
+        TTreeCase{"FloatOrPlacedWithoutDisplay",
+                  "<main style=\"float:left;width:50px\">f</main><dialog style=position:absolute>d</dialog>t",
+                  "main\n"
+                  "  text \"f \"\n"
+                  "dialog\n"
+                  "  text \"d \"\n"
+                  "text \"t \"\n"},
+        TTreeCase{"DivisionMadeInlineButFloatedIsABlock",
+                  "<hgroup style=\"display:inline;float:left\">f</hgroup>t",
+                  "hgroup\n"
+                  "  text \"f \"\n"
+                  "text \"t \"\n"},
+        TTreeCase{"InsideListsAndHeadings",
+                  "<style>section{display:block}</style><ul><li>a<section>b</section>c</ul>"
+                  "<h2>h<section>s</section></h2>",
+                  "ul\n"
+                  "  li\n"
+                  "    text \"a \"\n"
+                  "    section\n"
+                  "      text \"b \"\n"
+                  "    text \"c \"\n"
+                  "h2\n"
+                  "  text \"h \"\n"
+                  "  section\n"
+                  "    text \"s \"\n"}),
+    TreeCaseName);
+
+TEST(StyledBlocks, HiddenElementTakesNoRoom)
+{
+    TBuiltPage page("<details style=display:none>gone</details><p>after");
+    page.LayOutAndPaint(600);
+    EXPECT_LE(page.Text(u"after").BoxTop, 30) << "the hidden element's text adds no line above";
+}
+
+// A section made a block between two paragraphs: a box of its own with its margins and background.
+TEST(StyledBlocks, SectionBlockTakesItsMarginsAndBackground)
+{
+    TBuiltPage page("<style>p{margin:0}section{display:block;margin:20px 0;background:#00ff00}</style>"
+                    "<p>before</p><section>inside</section><p>after</p>");
+    page.LayOutAndPaint(400);
+    const TSection& before = page.Text(u"before");
+    const TSection& inside = page.Text(u"inside");
+    const TSection& after = page.Text(u"after");
+    EXPECT_EQ(inside.BoxTop - before.BoxBottom, 20);
+    EXPECT_EQ(after.BoxTop - inside.BoxBottom, 20);
+    const int y = (inside.BoxTop + inside.BoxBottom) / 2;
+    EXPECT_EQ(page.Picture.pixel(300, y) & 0xFFFFFF, 0x00FF00u) << "the background across the width";
+    EXPECT_EQ(page.Picture.pixel(300, before.BoxBottom + 10) & 0xFFFFFF, 0xFFFFFFu) << "not in the margin";
+}
+
+TEST(StyledBlocks, SectionWithoutDisplayIgnoresItsBox)
+{
+    TBuiltPage page("<style>p{margin:0}section{margin:20px 0;background:#00ff00}</style>"
+                    "<p>before</p><section>inside</section><p>after</p>");
+    page.LayOutAndPaint(400);
+    EXPECT_EQ(page.Text(u"inside").BoxTop, page.Text(u"before").BoxBottom);
+}
+
+} // namespace
+} // namespace lantern::testbuilder
