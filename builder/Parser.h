@@ -117,6 +117,7 @@ private:
     bool StyleMakesBox(THtmlSymbol symbol);
     // Builds such an element as a division when its style gives it a box; false, with nothing read, otherwise.
     bool ReadStyledBlock(THtmlSymbol symbol, const TSymbolSet& terminators);
+    void ParseIframe();
 
     // --- ParserInline.cpp
     void ParseInline();

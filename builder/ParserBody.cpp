@@ -331,7 +331,7 @@ void THtmlParser::ParseBody(const TSymbolSet& terminators)
         case symMeta: ParseMeta(); break;
         case symStyle: ParseStyleElement(); break;
         case symSection: case symMain: case symFigure: case symFigcaption: case symDetails: case symSummary:
-        case symDialog:
+        case symDialog: case symIframe:
             if (!ReadStyledBlock(sy, terminators))
                 NextSymbol();
             break;
@@ -708,6 +708,8 @@ void THtmlParser::ReadElementContent(THtmlSymbol symbol, const TSymbolSet& termi
 
 bool THtmlParser::StyleMakesBox(THtmlSymbol symbol)
 {
+    if (symbol == symIframe)
+        return true;
     // The set is pushed only to be read: counters and generated content wait for the element itself.
     EnsureRootElement();
     const int depth = Doc.PropStack.Count();
@@ -725,8 +727,41 @@ bool THtmlParser::ReadStyledBlock(THtmlSymbol symbol, const TSymbolSet& terminat
 {
     if (!StyleMakesBox(symbol))
         return false;
-    ParseDivision(symbol, terminators);
+    if (symbol == symIframe)
+        ParseIframe();
+    else
+        ParseDivision(symbol, terminators);
     return true;
+}
+
+// The framed page is not shown: the frame is an empty box of its size (the style's, else its attributes', else
+// 300 by 150) with its frame, a two-pixel inset border unless FRAMEBORDER turns it off or the style gives one.
+void THtmlParser::ParseIframe()
+{
+    const TAttributeList attributes = Attributes();
+    TProperties& pushed = Push(u"iframe", &attributes);
+    auto size = [&](int index, THtmlSymbol symbol, int fallback) {
+        const TAttribute* given = attributes.Find(symbol);
+        if (given && given->IntValue > 0)
+            pushed.SetFromAttribute(index, given->Value.find(u'%') != u16::npos ? PropValue(given->Value)
+                                                                              : PropValue(given->IntValue));
+        else
+            pushed.SetFromAttribute(index, PropValue(fallback));
+    };
+    size(piWidth, symWidth, 300);
+    size(piHeight, symHeight, 150);
+    const TAttribute* frameBorder = attributes.Find(symFrameborder);
+    if (!(frameBorder && (frameBorder->Value == u"0" || SameTextAscii(frameBorder->Value, u"no"))))
+        for (int side = 0; side < 4; ++side) {
+            pushed.SetFromAttribute(piBorderTopStyle + side, PropValue(u"inset"));
+            pushed.SetFromAttribute(piBorderTopWidth + side, PropValue(2));
+        }
+    CloseSection();
+    TCellBasic* owner = FCell;
+    OpenBlock<TBlock>(&attributes);
+    FCell = owner;
+    Pop(u"iframe");
+    NextSymbol();
 }
 
 bool THtmlParser::ReadAsBox(THtmlSymbol symbol, TProperties& pushed)

@@ -73,12 +73,13 @@ inline constexpr TSymbolSet SectioningSymbols = {symDiv, symHeader, symNav, symA
 // Block elements the builder has no handler of their own for: where the page's style gives one a display (or a
 // float, or an absolute place) it is built as a division with that display; otherwise it is passed over and its
 // content flows in what holds it.
-inline constexpr TSymbolSet StyledBlockSymbols = {symSection, symMain, symFigure, symFigcaption, symDetails,
-                                                  symSummary, symDialog};
+// IFRAME is among them, always a box.
+inline constexpr TSymbolSet StyledBlockSymbols = {symSection, symMain,    symFigure, symFigcaption,
+                                                  symDetails, symSummary, symDialog, symIframe};
 // Their tags (SECTION's aside) read as unknown tags where no box is built for them.
 inline constexpr TSymbolSet PassedOverSymbols = {
     symMain, symEndMain, symFigure, symEndFigure, symFigcaption, symEndFigcaption, symDetails, symEndDetails,
-    symSummary, symEndSummary, symDialog, symEndDialog, symIframe};
+    symSummary, symEndSummary, symDialog, symEndDialog};
 // The end tags of block elements: inside an element that page style made a block (or hid), they end it too.
 inline constexpr TSymbolSet BlockEnds = {
     symEndP, symEndDiv, symEndLi, symEndDd, symEndDt, symEndOl, symEndUl, symEndDir, symEndMenu, symEndDl,

@@ -107,5 +107,40 @@ TEST(StyledBlocks, SectionWithoutDisplayIgnoresItsBox)
     EXPECT_EQ(page.Text(u"inside").BoxTop, page.Text(u"before").BoxBottom);
 }
 
+struct TFrameCase {
+    const char* Name;
+    const char* Html;
+    int Width, Height; // of the border box
+};
+
+class FrameBox : public ::testing::TestWithParam<TFrameCase> {};
+
+// The framed page is not shown; the frame is a box of its size with its frame.
+TEST_P(FrameBox, TakesItsSize)
+{
+    TBuiltPage page(std::string("<body style=margin:0>") + GetParam().Html + "<p style=margin:0>after");
+    page.LayOutAndPaint(600);
+    const TBlock* frame = FindBlockWhere(page.Doc, [](const TBlock& b) { return b.Content.OpeningTag == u"iframe"; });
+    ASSERT_NE(frame, nullptr);
+    const Rect box = frame->BorderBoxAt(frame->LayoutX());
+    EXPECT_EQ(box.right - box.left, GetParam().Width);
+    EXPECT_EQ(box.bottom - box.top, GetParam().Height);
+    EXPECT_EQ(page.Text(u"after").BoxTop, box.bottom) << "what follows starts below it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iframe, FrameBox,
+    ::testing::Values(TFrameCase{"DefaultSizeAndInsetBorder", "<iframe src=a.htm></iframe>", 304, 154},
+                      TFrameCase{"AttributesWithoutBorder", "<iframe src=a.htm width=200 height=100 frameborder=0>",
+                                 200, 100},
+                      TFrameCase{"StyleOverAttributes",
+                                 "<iframe style=\"width:50px;height:40px;border:1px solid\" width=200 height=100>",
+                                 52, 42},
+                      TFrameCase{"PlacedAndStretched",
+                                 "<div style=\"position:relative;height:80px\"><iframe frameborder=0 "
+                                 "style=\"position:absolute;top:0;left:0;width:100%;height:100%\"></iframe></div>",
+                                 600, 80}),
+    [](const ::testing::TestParamInfo<TFrameCase>& info) { return std::string(info.param.Name); });
+
 } // namespace
 } // namespace lantern::testbuilder
