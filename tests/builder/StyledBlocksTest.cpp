@@ -107,6 +107,25 @@ TEST(StyledBlocks, SectionWithoutDisplayIgnoresItsBox)
     EXPECT_EQ(page.Text(u"inside").BoxTop, page.Text(u"before").BoxBottom);
 }
 
+// A table made a block: the block takes the full width with the table's background and border, the grid inside
+// stays as narrow as its content.
+TEST(StyledBlocks, TableMadeABlockTakesTheWidthItsGridDoesNot)
+{
+    TBuiltPage page("<!DOCTYPE html><body style=margin:0><table style=\"display:block;background:#00ff00;"
+                    "border:2px solid #0000ff\"><tr><td>a</td><td>b</td></tr></table><p style=margin:0>after");
+    page.LayOutAndPaint(400);
+    const TSection& cell = page.Text(u"b");
+    const int y = (cell.BoxTop + cell.BoxBottom) / 2;
+    EXPECT_EQ(page.Picture.pixel(300, y) & 0xFFFFFF, 0x00FF00u) << "the background reaches past the grid";
+    EXPECT_EQ(page.Picture.pixel(398, y) & 0xFFFFFF, 0x0000FFu) << "the border at the right of the width";
+    bool onlyBackground = true;
+    for (int row = cell.BoxTop; row < cell.BoxBottom; ++row)
+        for (int x = 100; x < 380; ++x)
+            onlyBackground = onlyBackground && (page.Picture.pixel(x, row) & 0xFFFFFF) == 0x00FF00u;
+    EXPECT_TRUE(onlyBackground) << "the grid keeps the width of its content, at the left";
+    EXPECT_GT(page.Text(u"after").BoxTop, cell.BoxBottom);
+}
+
 struct TFrameCase {
     const char* Name;
     const char* Html;
