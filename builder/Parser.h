@@ -112,6 +112,8 @@ private:
     // own kind (hidden, a block, a float, placed absolutely), which was then read whole.
     bool ReadAsBox(THtmlSymbol symbol, TProperties& pushed);
     void SkipHiddenElement(THtmlSymbol symbol);
+    // An element made an inline-block: one object in the line, its content read into a block inside it.
+    void ReadInlineBlock(THtmlSymbol symbol, const TSymbolSet& terminators);
 
     // --- ParserInline.cpp
     void ParseInline();

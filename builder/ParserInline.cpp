@@ -4,6 +4,7 @@
 #include "layout/Block.h"
 #include "layout/Document.h"
 #include "layout/ImageObj.h"
+#include "layout/InlineBlock.h"
 #include "layout/TextSection.h"
 #include "style/ColorParser.h"
 #include "style/FontInfo.h"
@@ -360,6 +361,22 @@ void THtmlParser::PlaceImage()
     object->SetFromProperties(Top());
     EnsureSection().PlaceObject(std::move(object), TagPosition());
     Pop(tag);
+}
+
+// The object goes into the line at the element's tag, and the line waits while the element's content is read
+// into the object's own cell, as a block of the element's style.
+void THtmlParser::ReadInlineBlock(THtmlSymbol symbol, const TSymbolSet& terminators)
+{
+    TFloatingObj& placed = EnsureSection().PlaceObject(std::make_unique<TInlineBlockObj>(Doc, Top()), TagPosition());
+    TInlineBlockObj& box = *placed.AsInlineBlock();
+    std::unique_ptr<TSection> line = std::move(FSection);
+    TCellBasic* owner = FCell;
+    FCell = &box.Content;
+    ReadElementContent(symbol, terminators, true);
+    CloseSection();
+    FCell = owner;
+    FSection = std::move(line);
+    ChangeFont();
 }
 
 } // namespace lantern
