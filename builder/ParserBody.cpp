@@ -194,7 +194,8 @@ TProperties& THtmlParser::PushInline(u16v tag, const TAttributeList* attributes,
 
 void THtmlParser::StartInlineBox(TProperties& pushed)
 {
-    // An inline-block is one box on its line, never split: what it holds keeps to one line.
+    // An element the builder reads as an inline box though its display asks for an inline-block is at least
+    // never split: what it holds keeps to one line.
     if (pushed.Props[piWhiteSpace].IsEmpty() && pushed.DisplayOf() == DisplayCode::InlineBlock)
         pushed.Props[piWhiteSpace] = PropValue(u"nowrap");
     pushed.TakeInlineBackground();
@@ -637,6 +638,10 @@ void THtmlParser::ParseDivision(THtmlSymbol symbol, const TSymbolSet& terminator
     TProperties& pushed = Push(SymbolName(symbol), &attributes);
     if (ReadAsTablePart(symbol, pushed))
         return;
+    if (pushed.DisplayOf() == DisplayCode::InlineBlock) {
+        ReadInlineBlock(symbol, terminators);
+        return;
+    }
     // A hidden division is still built, as a block that takes no room: the viewer can show it again by its id.
     if (pushed.DisplayOf() == DisplayCode::Inline) {
         // Its text joins the line it stands in, in its own font.
@@ -704,6 +709,10 @@ bool THtmlParser::ReadAsBox(THtmlSymbol symbol, TProperties& pushed)
     const Positioning position = pushed.PositioningOf();
     const bool blockified = (pushed.FloatSideOf(side) && side != AlignmentCode::None) ||
                             position == Positioning::Absolute || position == Positioning::Fixed;
+    if (!blockified && display == DisplayCode::InlineBlock) {
+        ReadInlineBlock(symbol, BlockEnds | CellTerminators);
+        return true;
+    }
     if (!blockified && display != DisplayCode::Block && display != DisplayCode::ListItem)
         return false;
     // The block goes between what came before the element on its line and what follows it.
