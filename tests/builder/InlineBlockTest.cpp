@@ -1,0 +1,219 @@
+// Inline-blocks: an element made display:inline-block is one box in its line, laid out as a block at its own
+// width, standing on its last line's baseline and never split; what it holds is found, copied and clicked where
+// it stands.
+#include "tests/builder/BuilderFixture.h"
+
+#include "layout/InlineBlock.h"
+
+#include <gtest/gtest.h>
+
+namespace lantern::testbuilder {
+namespace {
+
+// The first inline-block of the laid-out page, searched through text sections, blocks and inline-blocks.
+TInlineBlockObj* FindBox(const TSectionBaseList& cell)
+{
+    for (int i = 0; i < cell.Count(); ++i) {
+        const TSectionBase& s = cell[i];
+        if (const auto* text = dynamic_cast<const TSection*>(&s)) {
+            for (const auto& object : text->Objects.Objects)
+                if (TInlineBlockObj* box = object->AsInlineBlock())
+                    return box;
+        } else if (const auto* block = dynamic_cast<const TBlock*>(&s)) {
+            if (TInlineBlockObj* box = FindBox(block->Content))
+                return box;
+        }
+    }
+    return nullptr;
+}
+
+struct TPlaced {
+    const TSection* Line;   // the section the box stands in
+    TInlineBlockObj* Box;
+    const TSection* Inside; // the box's text section holding `inner`
+};
+
+TPlaced Place(const TBuiltPage& page, u16v outer, u16v inner)
+{
+    TPlaced placed{&page.Text(outer), FindBox(page.Doc), nullptr};
+    if (!placed.Box)
+        throw std::runtime_error("no inline-block");
+    placed.Inside = FindText(placed.Box->Content, inner);
+    return placed;
+}
+
+int LineOf(const TSection& s, int pos)
+{
+    for (std::size_t i = 0; i < s.Lines.size(); ++i)
+        if (pos >= s.Lines[i].LineStart && pos < s.Lines[i].LineStart + s.Lines[i].LineChars)
+            return int(i);
+    return -1;
+}
+
+int DocBaseline(const LineRec& line, int shift = 0)
+{
+    return shift + line.Top + line.Baseline();
+}
+
+TEST(InlineBlock, WithAWidthSitsOnTheBaselineAndTheTextGoesOnAfterItsMarginBox)
+{
+    TBuiltPage page("<p>before <span style=\"display:inline-block;width:100px;margin:0 7px;border:1px solid;"
+                    "background:yellow\">box</span> after</p>");
+    page.LayOutAndPaint(600);
+    const TPlaced p = Place(page, u"before", u"box");
+    ASSERT_NE(p.Inside, nullptr);
+    EXPECT_EQ(p.Box->Width, 116) << "width, borders and margins";
+    ASSERT_EQ(p.Line->Lines.size(), 1u) << "the box and the words around it share one line";
+    EXPECT_EQ(DocBaseline(p.Inside->Lines.front(), p.Box->DrawY), DocBaseline(p.Line->Lines.front()))
+        << "its text stands on the line's baseline";
+    platform::Canvas canvas;
+    int x = 0, y = 0;
+    ASSERT_TRUE(page.Doc.CaretToPoint(&canvas, page.Doc.SearchForward(0, u" after", false), x, y));
+    EXPECT_EQ(x, p.Box->DrawX + 116) << "the space after it starts at its right margin edge";
+    EXPECT_EQ(p.Inside->Lines.front().PaintedX, p.Box->DrawX + 8) << "its text inside its margin and border";
+}
+
+TEST(InlineBlock, TooWideForWhatIsLeftOfTheLineWrapsWhole)
+{
+    TBuiltPage page("<p>aaaa bbbb <span style=\"display:inline-block;width:200px\">cc dd ee</span> ff</p>");
+    page.LayOutAndPaint(250);
+    const TPlaced p = Place(page, u"aaaa", u"cc dd ee");
+    ASSERT_NE(p.Inside, nullptr);
+    EXPECT_EQ(LineOf(*p.Line, p.Box->Pos), 1) << "below the words before it";
+    EXPECT_EQ(p.Inside->Lines.size(), 1u) << "its own text is not split";
+    EXPECT_EQ(p.Box->DrawX, 10) << "at the start of its line";
+}
+
+TEST(InlineBlock, ShrinksToItsLongestLineWithinTheRoom)
+{
+    const char* html = "<p>x <span style=\"display:inline-block;border:2px solid\">short<br>a somewhat longer "
+                       "line of words</span></p>";
+    TBuiltPage wide(html);
+    wide.LayOutAndPaint(600);
+    const TPlaced p = Place(wide, u"x", u"longer");
+    ASSERT_NE(p.Inside, nullptr);
+    EXPECT_EQ(p.Box->Width, p.Inside->WidestLine + 4) << "as wide as its longest line and its borders";
+    EXPECT_LT(p.Box->Width, 400);
+
+    TBuiltPage narrow(html);
+    narrow.LayOutAndPaint(120);
+    const TPlaced q = Place(narrow, u"x", u"longer");
+    EXPECT_LE(q.Box->Width, 100) << "no wider than the room";
+    EXPECT_GT(q.Inside->Lines.size(), 2u) << "its words wrap inside it instead";
+}
+
+TEST(InlineBlock, DivisionBetweenTwoWordsJoinsTheirLine)
+{
+    TBuiltPage page("<style>div.b{display:inline-block;padding:4px}</style>one <div class=b>two</div> three");
+    EXPECT_EQ(page.BodyTree(), "text \"one @ three \"\n");
+    page.LayOutAndPaint(600);
+    const TPlaced p = Place(page, u"one", u"two");
+    ASSERT_NE(p.Inside, nullptr);
+    ASSERT_EQ(p.Line->Lines.size(), 1u);
+    platform::Canvas canvas;
+    int oneX = 0, threeX = 0, y = 0;
+    ASSERT_TRUE(page.Doc.CaretToPoint(&canvas, p.Line->FirstChar, oneX, y));
+    const int three = page.Doc.SearchForward(0, u"three", false);
+    ASSERT_TRUE(page.Doc.CaretToPoint(&canvas, three, threeX, y));
+    EXPECT_LT(oneX, p.Box->DrawX);
+    EXPECT_GE(threeX, p.Box->DrawX + p.Box->Width);
+    EXPECT_EQ(p.Inside->Lines.front().PaintedX, p.Box->DrawX + 4) << "inside its padding";
+}
+
+TEST(InlineBlock, HeightTallerThanTheTextGrowsTheLine)
+{
+    TBuiltPage page("<p>a <span style=\"display:inline-block;height:60px;border:1px solid\">b</span> c</p>"
+                    "<p>next</p>");
+    page.LayOutAndPaint(600);
+    const TPlaced p = Place(page, u"a", u"b");
+    ASSERT_NE(p.Inside, nullptr);
+    EXPECT_EQ(p.Box->Height, 62);
+    const LineRec& line = p.Line->Lines.front();
+    EXPECT_GE(line.FullHeight(), 62);
+    EXPECT_EQ(DocBaseline(p.Inside->Lines.front(), p.Box->DrawY), DocBaseline(line)) << "on its first line's baseline";
+    EXPECT_GE(page.Text(u"next").BoxTop, p.Box->DrawY + p.Box->Height) << "the next paragraph starts below it";
+}
+
+TEST(InlineBlock, EmptyWithASizeIsABoxOfThatSizeOnTheBaseline)
+{
+    TBuiltPage page("<p>a<span style=\"display:inline-block;width:30px;height:20px;background:red\"></span>b</p>");
+    page.LayOutAndPaint(600);
+    const TSection& s = page.Text(u"a");
+    TInlineBlockObj* box = FindBox(page.Doc);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Width, 30);
+    EXPECT_EQ(box->Height, 20);
+    EXPECT_EQ(box->DrawY + box->Height, DocBaseline(s.Lines.front())) << "its bottom edge on the baseline";
+}
+
+TEST(InlineBlock, ItsTextIsFoundAndCopiedInDocumentOrderAndItsLinkTakesTheClick)
+{
+    TBuiltPage page("<p>before <span style=\"display:inline-block;border:1px solid\">"
+                    "<a href=\"in.htm\">inside</a> text<b style=\"display:none\">secret</b></span> after more</p>"
+                    "<p>last</p>");
+    page.LayOutAndPaint(600);
+    const TPlaced p = Place(page, u"before", u"inside");
+    ASSERT_NE(p.Inside, nullptr);
+    ThtDocument& doc = page.Doc;
+
+    // Find goes through the box where it stands, forward and backward.
+    const int inside = doc.SearchForward(0, u"inside", false);
+    ASSERT_TRUE(p.Box->Holds(inside));
+    const int after = doc.SearchForward(inside + 6, u"after", false);
+    EXPECT_GT(after, inside + 6) << "the words after the box come next";
+    EXPECT_EQ(doc.SearchForward(inside + 6, u"text", false), inside + 7);
+    EXPECT_EQ(doc.SearchBackward(after, u"text", false), inside + 7);
+    EXPECT_EQ(doc.SearchBackward(inside, u"before", false), p.Line->FirstChar);
+    EXPECT_EQ(doc.SearchForward(0, u"secret", false), -1);
+    char16_t ch = 0;
+    const TSectionBase* section = nullptr;
+    ASSERT_TRUE(doc.CharAt(inside, ch, section));
+    EXPECT_EQ(ch, u'i');
+    EXPECT_EQ(section, p.Inside);
+
+    // Copying the page, or a part starting inside the box, keeps the order on screen.
+    doc.SelStart = 0;
+    doc.SelEnd = doc.FirstChar + doc.CharCount;
+    EXPECT_EQ(ToUtf8(doc.SelectionText()), "before inside text after more\r\n\r\nlast") << "a paragraph ends with an empty line";
+    doc.SelStart = inside + 7;
+    doc.SelEnd = after + 5;
+    EXPECT_EQ(ToUtf8(doc.SelectionText()), "text after");
+    EXPECT_NE(ToUtf8(doc.DocumentText().Text).find("before \x04inside text after more"), std::string::npos);
+
+    // The link inside answers the pointer where the box was painted.
+    platform::Canvas canvas;
+    std::unique_ptr<TUrlTarget> target;
+    TFormControlObj* control = nullptr;
+    u16 title;
+    const LineRec& line = p.Inside->Lines.front();
+    const int y = p.Box->DrawY + line.Top + line.GapAbove + line.LineHeight / 2;
+    ASSERT_NE(doc.HitLink(canvas, line.PaintedX + 3, y, target, control, title) & hkLink, 0u);
+    EXPECT_EQ(ToUtf8(target->Url), "in.htm");
+    int caretX = 0, caretY = 0, caretHeight = 0;
+    bool insideText = false;
+    const int pos = doc.PointToCaret(canvas, line.PaintedX + 1, y, caretX, caretY, caretHeight, insideText);
+    EXPECT_EQ(pos, inside);
+    EXPECT_EQ(caretY, p.Box->DrawY + line.Top + line.GapAbove);
+}
+
+TEST(InlineBlock, LinkMadeInlineBlockIsAButtonThatTakesTheClick)
+{
+    TBuiltPage page("<p>see <a href=\"go.htm\" style=\"display:inline-block;padding:6px;border:1px solid\">Go</a>"
+                    " now</p>");
+    page.LayOutAndPaint(600);
+    const TPlaced p = Place(page, u"see", u"Go");
+    ASSERT_NE(p.Inside, nullptr);
+    EXPECT_EQ(p.Line->Lines.size(), 1u);
+    platform::Canvas canvas;
+    std::unique_ptr<TUrlTarget> target;
+    TFormControlObj* control = nullptr;
+    u16 title;
+    const LineRec& line = p.Inside->Lines.front();
+    const int y = p.Box->DrawY + line.Top + line.GapAbove + line.LineHeight / 2;
+    ASSERT_NE(page.Doc.HitLink(canvas, line.PaintedX + 3, y, target, control, title) & hkLink, 0u);
+    EXPECT_EQ(ToUtf8(target->Url), "go.htm");
+    EXPECT_EQ(page.Doc.HitLink(canvas, line.PaintedX + 3, line.Top + 200, target, control, title) & hkLink, 0u);
+}
+
+} // namespace
+} // namespace lantern::testbuilder
