@@ -369,6 +369,8 @@ void THtmlParser::ReadInlineBlock(THtmlSymbol symbol, const TSymbolSet& terminat
 {
     TFloatingObj& placed = EnsureSection().PlaceObject(std::make_unique<TInlineBlockObj>(Doc, Top()), TagPosition());
     TInlineBlockObj& box = *placed.AsInlineBlock();
+    if (symbol == symA && FLinkOpen)
+        box.Link = FLinkTarget;
     std::unique_ptr<TSection> line = std::move(FSection);
     TCellBasic* owner = FCell;
     FCell = &box.Content;

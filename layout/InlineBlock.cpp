@@ -61,7 +61,7 @@ std::unique_ptr<TFloatingObj> TInlineBlockObj::CloneFor(ThtDocument& document) c
 }
 
 TInlineBlockObj::TInlineBlockObj(ThtDocument& document, const TInlineBlockObj& source)
-    : TFloatingObj(source), Content(document, source.Content.OpeningTag), Document(&document)
+    : TFloatingObj(source), Content(document, source.Content.OpeningTag), Link(source.Link), Document(&document)
 {
     for (const auto& s : source.Content.Sections)
         Content.Sections.push_back(s->Clone(document));
@@ -124,7 +124,12 @@ bool TInlineBlockObj::Covers(int x, int y) const
 THitKinds TInlineBlockObj::HitLink(platform::Canvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& target,
                                    TFormControlObj*& control, u16& title)
 {
-    return Content.HitLink(canvas, x, y - DrawY, target, control, title);
+    if (const THitKinds found = Content.HitLink(canvas, x, y - DrawY, target, control, title))
+        return found;
+    if (!Link)
+        return 0;
+    target = std::make_unique<TUrlTarget>(*Link);
+    return hkLink;
 }
 
 int TInlineBlockObj::PointToCaret(platform::Canvas& canvas, int x, int y, int& caretX, int& caretY,

@@ -12,15 +12,16 @@
 #pragma once
 
 #include "layout/Cell.h"
+#include "layout/FontRuns.h"
 #include "layout/InlineObjects.h"
 #include "layout/Sections.h"
 
 #include <memory>
+#include <optional>
 
 namespace lantern {
 
 class ThtDocument;
-class TUrlTarget;
 
 class TInlineBlockObj final : public TFloatingObj {
 public:
@@ -60,6 +61,8 @@ public:
     void CopySelection();
 
     TCell Content;
+    // The link the element itself is (a link made inline-block): all of its box answers with it.
+    std::optional<TUrlTarget> Link;
 
 private:
     TInlineBlockObj(ThtDocument& document, const TInlineBlockObj& source); // for CloneFor

@@ -396,8 +396,17 @@ THitKinds TSection::HitLink(platform::Canvas& canvas, int x, int y, std::unique_
     target.reset();
     control = nullptr;
     title.clear();
-    if (TInlineBlockObj* box = Objects.Empty() ? nullptr : InlineBlockAt(x, y))
-        return box->HitLink(canvas, x, y, target, control, title);
+    if (TInlineBlockObj* box = Objects.Empty() ? nullptr : InlineBlockAt(x, y)) {
+        if (const THitKinds found = box->HitLink(canvas, x, y, target, control, title))
+            return found;
+        // Inside a link, all of the box is the link's, as a picture in it is.
+        TFontObj& run = Fonts.RunAt(box->Pos);
+        if (!run.IsLink())
+            return 0;
+        target = std::make_unique<TUrlTarget>(run.LinkTarget);
+        Document->HoveredRun = &run;
+        return hkLink;
+    }
     if (!Objects.Empty())
         if (const THitKinds found = HitImage(x, y, target, title)) {
             if (found & hkControl)

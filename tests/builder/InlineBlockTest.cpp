@@ -212,7 +212,30 @@ TEST(InlineBlock, LinkMadeInlineBlockIsAButtonThatTakesTheClick)
     const int y = p.Box->DrawY + line.Top + line.GapAbove + line.LineHeight / 2;
     ASSERT_NE(page.Doc.HitLink(canvas, line.PaintedX + 3, y, target, control, title) & hkLink, 0u);
     EXPECT_EQ(ToUtf8(target->Url), "go.htm");
-    EXPECT_EQ(page.Doc.HitLink(canvas, line.PaintedX + 3, line.Top + 200, target, control, title) & hkLink, 0u);
+    // Its padding is the button's too; below it is not.
+    const int padding = p.Box->DrawY + 3;
+    ASSERT_NE(page.Doc.HitLink(canvas, p.Box->DrawX + 3, padding, target, control, title) & hkLink, 0u);
+    EXPECT_EQ(ToUtf8(target->Url), "go.htm");
+    EXPECT_EQ(page.Doc.HitLink(canvas, line.PaintedX + 3, p.Box->DrawY + p.Box->Height + 20, target, control, title) &
+                  hkLink,
+              0u);
+}
+
+TEST(InlineBlock, InsideALinkAllOfItsBoxIsTheLink)
+{
+    TBuiltPage page("<p><a href=\"card.htm\">see <span style=\"display:inline-block;padding:10px;border:1px solid\">"
+                    "card</span></a></p>");
+    page.LayOutAndPaint(600);
+    TInlineBlockObj* box = FindBox(page.Doc);
+    ASSERT_NE(box, nullptr);
+    platform::Canvas canvas;
+    std::unique_ptr<TUrlTarget> target;
+    TFormControlObj* control = nullptr;
+    u16 title;
+    for (const auto& [x, y] : {std::pair{box->DrawX + 2, box->DrawY + 2}, std::pair{box->DrawX + 14, box->DrawY + 16}}) {
+        ASSERT_NE(page.Doc.HitLink(canvas, x, y, target, control, title) & hkLink, 0u) << x << "," << y;
+        EXPECT_EQ(ToUtf8(target->Url), "card.htm");
+    }
 }
 
 } // namespace
