@@ -114,6 +114,15 @@ private:
     void SkipHiddenElement(THtmlSymbol symbol);
     // An element made an inline-block: one object in the line, its content read into a block inside it.
     void ReadInlineBlock(THtmlSymbol symbol, const TSymbolSet& terminators);
+    // The line an inline-block's content interrupts, to go back to once it is read.
+    struct TInlineBlockFrame {
+        std::unique_ptr<TSection> Line;
+        TCellBasic* Cell;
+    };
+    // Places the object of the inline-block whose set was just pushed and makes its cell the current one, for
+    // the element's block; CloseInlineBlock goes back to the line after the element was popped.
+    TInlineBlockFrame OpenInlineBlock(THtmlSymbol symbol);
+    void CloseInlineBlock(TInlineBlockFrame& frame);
 
     // --- ParserInline.cpp
     void ParseInline();

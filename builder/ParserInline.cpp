@@ -365,20 +365,30 @@ void THtmlParser::PlaceImage()
 
 // The object goes into the line at the element's tag, and the line waits while the element's content is read
 // into the object's own cell, as a block of the element's style.
-void THtmlParser::ReadInlineBlock(THtmlSymbol symbol, const TSymbolSet& terminators)
+THtmlParser::TInlineBlockFrame THtmlParser::OpenInlineBlock(THtmlSymbol symbol)
 {
     TFloatingObj& placed = EnsureSection().PlaceObject(std::make_unique<TInlineBlockObj>(Doc, Top()), TagPosition());
     TInlineBlockObj& box = *placed.AsInlineBlock();
     if (symbol == symA && FLinkOpen)
         box.Link = FLinkTarget;
-    std::unique_ptr<TSection> line = std::move(FSection);
-    TCellBasic* owner = FCell;
+    TInlineBlockFrame frame{std::move(FSection), FCell};
     FCell = &box.Content;
-    ReadElementContent(symbol, terminators, true);
+    return frame;
+}
+
+void THtmlParser::CloseInlineBlock(TInlineBlockFrame& frame)
+{
     CloseSection();
-    FCell = owner;
-    FSection = std::move(line);
+    FCell = frame.Cell;
+    FSection = std::move(frame.Line);
     ChangeFont();
+}
+
+void THtmlParser::ReadInlineBlock(THtmlSymbol symbol, const TSymbolSet& terminators)
+{
+    TInlineBlockFrame frame = OpenInlineBlock(symbol);
+    ReadElementContent(symbol, terminators, true);
+    CloseInlineBlock(frame);
 }
 
 } // namespace lantern
