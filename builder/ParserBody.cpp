@@ -14,6 +14,7 @@
 #include "style/StyleList.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 namespace lantern {
@@ -457,6 +458,10 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
             NextSymbol();
         return;
     }
+    // Made an inline-block, its block stands in the line as one box.
+    std::optional<TInlineBlockFrame> inlineBlock;
+    if (pushed.DisplayOf() == DisplayCode::InlineBlock)
+        inlineBlock = OpenInlineBlock(symP);
     CloseSection(closeAt);
     ApplyAlign(attributes);
     TCellBasic* owner = FCell;
@@ -469,6 +474,8 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
     CloseSection();
     Pop(u"p");
     FCell = owner;
+    if (inlineBlock)
+        CloseInlineBlock(*inlineBlock);
     if (Sy() == symEndP)
         NextSymbol();
 }
@@ -486,6 +493,9 @@ void THtmlParser::ParseHeading()
     const char16_t tag[] = {u'h', char16_t(u'0' + level), 0};
     TProperties& pushed = Push(tag, &attributes);
     const bool isInline = pushed.DisplayOf() == DisplayCode::Inline;
+    std::optional<TInlineBlockFrame> inlineBlock;
+    if (pushed.DisplayOf() == DisplayCode::InlineBlock)
+        inlineBlock = OpenInlineBlock(symH);
     if (isInline) {
         StartInlineBox(pushed);
         ChangeFont();
@@ -530,6 +540,8 @@ void THtmlParser::ParseHeading()
         Pop(tag);
         FCell = owner;
     }
+    if (inlineBlock)
+        CloseInlineBlock(*inlineBlock);
     if (Sy() == symEndH)
         NextSymbol();
 }
