@@ -55,6 +55,44 @@ int DocBaseline(const LineRec& line, int shift = 0)
     return shift + line.Top + line.Baseline();
 }
 
+class InlineBlockTree : public ::testing::TestWithParam<TTreeCase> {};
+
+// Each element made inline-block leaves one mark in its parent's line, whatever its tag.
+TEST_P(InlineBlockTree, LeavesOneMarkInTheLine)
+{
+    TBuiltPage page(std::string("<style>.i{display:inline-block}</style>") + GetParam().Html);
+    EXPECT_EQ(page.BodyTree(), GetParam().Tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InlineBlock, InlineBlockTree,
+    ::testing::Values(TTreeCase{"Span", "a <span class=i>b <b>c</b></span> d", "text \"a @ d \"\n"},
+                      TTreeCase{"Link", "a <a class=i href=x.htm>b</a> d", "text \"a @ d \"\n"},
+                      TTreeCase{"Division", "a <div class=i>b<div>c</div></div> d", "text \"a @ d \"\n"},
+                      TTreeCase{"Paragraph", "a <p class=i>b</p> d", "text \"a @ d \"\n"},
+                      TTreeCase{"Heading", "a <h2 class=i>b</h2> d", "text \"a @ d \"\n"},
+                      TTreeCase{"ListItems", "<ul><li class=i>Home</li> <li class=i>Docs</ul>after",
+                                "ul\n  text \"@ @ \"\ntext \"after \"\n"},
+                      TTreeCase{"Empty", "a<span class=i style=width:9px;height:9px></span>b", "text \"a@b \"\n"}),
+    TreeCaseName);
+
+TEST(InlineBlock, ListItemsStandSideBySideOnOneLine)
+{
+    TBuiltPage page("<style>li{display:inline-block;width:80px;border:1px solid}</style>"
+                    "<ul><li>Home</li> <li>Docs</li> <li>API</li></ul>");
+    page.LayOutAndPaint(600);
+    const TSection& line = page.Text(u"\x04 \x04 \x04");
+    ASSERT_EQ(line.Objects.Count(), 3);
+    EXPECT_EQ(line.Lines.size(), 1u);
+    for (int i = 0; i + 1 < 3; ++i) {
+        const TFloatingObj& a = line.Objects[i];
+        const TFloatingObj& b = line.Objects[i + 1];
+        EXPECT_EQ(a.Width, 82);
+        EXPECT_EQ(a.DrawY, b.DrawY);
+        EXPECT_GT(b.DrawX, a.DrawX + a.Width) << "a space between them";
+    }
+}
+
 TEST(InlineBlock, WithAWidthSitsOnTheBaselineAndTheTextGoesOnAfterItsMarginBox)
 {
     TBuiltPage page("<p>before <span style=\"display:inline-block;width:100px;margin:0 7px;border:1px solid;"
