@@ -39,6 +39,8 @@ TPlaced Place(const TBuiltPage& page, u16v outer, u16v inner)
     if (!placed.Box)
         throw std::runtime_error("no inline-block");
     placed.Inside = FindText(placed.Box->Content, inner);
+    if (!placed.Inside)
+        throw std::runtime_error("no text inside the inline-block holds " + ToUtf8(inner));
     return placed;
 }
 
@@ -48,6 +50,23 @@ int LineOf(const TSection& s, int pos)
         if (pos >= s.Lines[i].LineStart && pos < s.Lines[i].LineStart + s.Lines[i].LineChars)
             return int(i);
     return -1;
+}
+
+// The middle of the first line inside the box, a little after its start (canvas X, document Y).
+Point TextMiddle(const TPlaced& placed)
+{
+    const LineRec& line = placed.Inside->Lines.front();
+    return {line.PaintedX + 3, placed.Box->DrawY + line.Top + line.GapAbove + line.LineHeight / 2};
+}
+
+// The link under a point of the painted page; empty when there is none.
+std::string LinkAt(TBuiltPage& page, int x, int y)
+{
+    platform::Canvas canvas;
+    std::unique_ptr<TUrlTarget> target;
+    TFormControlObj* control = nullptr;
+    u16 title;
+    return page.Doc.HitLink(canvas, x, y, target, control, title) & hkLink ? ToUtf8(target->Url) : std::string();
 }
 
 int DocBaseline(const LineRec& line, int shift = 0)
@@ -99,7 +118,6 @@ TEST(InlineBlock, WithAWidthSitsOnTheBaselineAndTheTextGoesOnAfterItsMarginBox)
                     "background:yellow\">box</span> after</p>");
     page.LayOutAndPaint(600);
     const TPlaced p = Place(page, u"before", u"box");
-    ASSERT_NE(p.Inside, nullptr);
     EXPECT_EQ(p.Box->Width, 116) << "width, borders and margins";
     ASSERT_EQ(p.Line->Lines.size(), 1u) << "the box and the words around it share one line";
     EXPECT_EQ(DocBaseline(p.Inside->Lines.front(), p.Box->DrawY), DocBaseline(p.Line->Lines.front()))
@@ -116,7 +134,6 @@ TEST(InlineBlock, TooWideForWhatIsLeftOfTheLineWrapsWhole)
     TBuiltPage page("<p>aaaa bbbb <span style=\"display:inline-block;width:200px\">cc dd ee</span> ff</p>");
     page.LayOutAndPaint(250);
     const TPlaced p = Place(page, u"aaaa", u"cc dd ee");
-    ASSERT_NE(p.Inside, nullptr);
     EXPECT_EQ(LineOf(*p.Line, p.Box->Pos), 1) << "below the words before it";
     EXPECT_EQ(p.Inside->Lines.size(), 1u) << "its own text is not split";
     EXPECT_EQ(p.Box->DrawX, 10) << "at the start of its line";
@@ -129,7 +146,6 @@ TEST(InlineBlock, ShrinksToItsLongestLineWithinTheRoom)
     TBuiltPage wide(html);
     wide.LayOutAndPaint(600);
     const TPlaced p = Place(wide, u"x", u"longer");
-    ASSERT_NE(p.Inside, nullptr);
     EXPECT_EQ(p.Box->Width, p.Inside->WidestLine + 4) << "as wide as its longest line and its borders";
     EXPECT_LT(p.Box->Width, 400);
 
@@ -146,7 +162,6 @@ TEST(InlineBlock, DivisionBetweenTwoWordsJoinsTheirLine)
     EXPECT_EQ(page.BodyTree(), "text \"one @ three \"\n");
     page.LayOutAndPaint(600);
     const TPlaced p = Place(page, u"one", u"two");
-    ASSERT_NE(p.Inside, nullptr);
     ASSERT_EQ(p.Line->Lines.size(), 1u);
     platform::Canvas canvas;
     int oneX = 0, threeX = 0, y = 0;
@@ -164,7 +179,6 @@ TEST(InlineBlock, HeightTallerThanTheTextGrowsTheLine)
                     "<p>next</p>");
     page.LayOutAndPaint(600);
     const TPlaced p = Place(page, u"a", u"b");
-    ASSERT_NE(p.Inside, nullptr);
     EXPECT_EQ(p.Box->Height, 62);
     const LineRec& line = p.Line->Lines.front();
     EXPECT_GE(line.FullHeight(), 62);
@@ -191,7 +205,6 @@ TEST(InlineBlock, ItsTextIsFoundAndCopiedInDocumentOrderAndItsLinkTakesTheClick)
                     "<p>last</p>");
     page.LayOutAndPaint(600);
     const TPlaced p = Place(page, u"before", u"inside");
-    ASSERT_NE(p.Inside, nullptr);
     ThtDocument& doc = page.Doc;
 
     // Find goes through the box where it stands, forward and backward.
@@ -218,63 +231,43 @@ TEST(InlineBlock, ItsTextIsFoundAndCopiedInDocumentOrderAndItsLinkTakesTheClick)
     EXPECT_EQ(ToUtf8(doc.SelectionText()), "text after");
     EXPECT_NE(ToUtf8(doc.DocumentText().Text).find("before \x04inside text after more"), std::string::npos);
 
-    // The link inside answers the pointer where the box was painted.
+    // The link inside answers the pointer where the box was painted, and the caret goes there.
+    const Point text = TextMiddle(p);
+    EXPECT_EQ(LinkAt(page, text.x, text.y), "in.htm");
     platform::Canvas canvas;
-    std::unique_ptr<TUrlTarget> target;
-    TFormControlObj* control = nullptr;
-    u16 title;
-    const LineRec& line = p.Inside->Lines.front();
-    const int y = p.Box->DrawY + line.Top + line.GapAbove + line.LineHeight / 2;
-    ASSERT_NE(doc.HitLink(canvas, line.PaintedX + 3, y, target, control, title) & hkLink, 0u);
-    EXPECT_EQ(ToUtf8(target->Url), "in.htm");
     int caretX = 0, caretY = 0, caretHeight = 0;
     bool insideText = false;
-    const int pos = doc.PointToCaret(canvas, line.PaintedX + 1, y, caretX, caretY, caretHeight, insideText);
-    EXPECT_EQ(pos, inside);
+    const LineRec& line = p.Inside->Lines.front();
+    EXPECT_EQ(doc.PointToCaret(canvas, line.PaintedX + 1, text.y, caretX, caretY, caretHeight, insideText), inside);
     EXPECT_EQ(caretY, p.Box->DrawY + line.Top + line.GapAbove);
 }
 
-TEST(InlineBlock, LinkMadeInlineBlockIsAButtonThatTakesTheClick)
+struct TLinkCase {
+    const char* Name;
+    const char* Html; // "Go" in a box with 10 px of padding, which links to go.htm
+};
+
+class InlineBlockLink : public ::testing::TestWithParam<TLinkCase> {};
+
+TEST_P(InlineBlockLink, AllOfTheBoxTakesTheClick)
 {
-    TBuiltPage page("<p>see <a href=\"go.htm\" style=\"display:inline-block;padding:6px;border:1px solid\">Go</a>"
-                    " now</p>");
+    TBuiltPage page(GetParam().Html);
     page.LayOutAndPaint(600);
     const TPlaced p = Place(page, u"see", u"Go");
-    ASSERT_NE(p.Inside, nullptr);
     EXPECT_EQ(p.Line->Lines.size(), 1u);
-    platform::Canvas canvas;
-    std::unique_ptr<TUrlTarget> target;
-    TFormControlObj* control = nullptr;
-    u16 title;
-    const LineRec& line = p.Inside->Lines.front();
-    const int y = p.Box->DrawY + line.Top + line.GapAbove + line.LineHeight / 2;
-    ASSERT_NE(page.Doc.HitLink(canvas, line.PaintedX + 3, y, target, control, title) & hkLink, 0u);
-    EXPECT_EQ(ToUtf8(target->Url), "go.htm");
-    // Its padding is the button's too; below it is not.
-    const int padding = p.Box->DrawY + 3;
-    ASSERT_NE(page.Doc.HitLink(canvas, p.Box->DrawX + 3, padding, target, control, title) & hkLink, 0u);
-    EXPECT_EQ(ToUtf8(target->Url), "go.htm");
-    EXPECT_EQ(page.Doc.HitLink(canvas, line.PaintedX + 3, p.Box->DrawY + p.Box->Height + 20, target, control, title) &
-                  hkLink,
-              0u);
+    const Point text = TextMiddle(p);
+    EXPECT_EQ(LinkAt(page, text.x, text.y), "go.htm");
+    EXPECT_EQ(LinkAt(page, p.Box->DrawX + 3, p.Box->DrawY + 3), "go.htm") << "its padding";
+    EXPECT_EQ(LinkAt(page, text.x, p.Box->DrawY + p.Box->Height + 20), "") << "below it";
 }
 
-TEST(InlineBlock, InsideALinkAllOfItsBoxIsTheLink)
-{
-    TBuiltPage page("<p><a href=\"card.htm\">see <span style=\"display:inline-block;padding:10px;border:1px solid\">"
-                    "card</span></a></p>");
-    page.LayOutAndPaint(600);
-    TInlineBlockObj* box = FindBox(page.Doc);
-    ASSERT_NE(box, nullptr);
-    platform::Canvas canvas;
-    std::unique_ptr<TUrlTarget> target;
-    TFormControlObj* control = nullptr;
-    u16 title;
-    for (const auto& [x, y] : {std::pair{box->DrawX + 2, box->DrawY + 2}, std::pair{box->DrawX + 14, box->DrawY + 16}}) {
-        ASSERT_NE(page.Doc.HitLink(canvas, x, y, target, control, title) & hkLink, 0u) << x << "," << y;
-        EXPECT_EQ(ToUtf8(target->Url), "card.htm");
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    InlineBlock, InlineBlockLink,
+    ::testing::Values(TLinkCase{"LinkMadeInlineBlock", "<p>see <a href=go.htm style=\"display:inline-block;padding:10px\">"
+                                                       "Go</a> now</p>"},
+                      TLinkCase{"InsideALink", "<p><a href=go.htm>see <span style=\"display:inline-block;"
+                                               "padding:10px\">Go</span></a> now</p>"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace lantern::testbuilder
