@@ -92,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TTreeCase{"Heading", "a <h2 class=i>b</h2> d", "text \"a @ d \"\n"},
                       TTreeCase{"ListItems", "<ul><li class=i>Home</li> <li class=i>Docs</ul>after",
                                 "ul\n  text \"@ @ \"\ntext \"after \"\n"},
-                      TTreeCase{"Empty", "a<span class=i style=width:9px;height:9px></span>b", "text \"a@b \"\n"}),
+                      TTreeCase{"Empty", "a<span class=i style=width:9px;height:9px></span>b", "text \"a@b \"\n"},
+                      TTreeCase{"InlineTable",
+                                "a <span style=display:inline-table><b style=display:table-cell>b</b></span> d",
+                                "text \"a @ d \"\n"}),
     TreeCaseName);
 
 TEST(InlineBlock, ListItemsStandSideBySideOnOneLine)
@@ -110,6 +113,21 @@ TEST(InlineBlock, ListItemsStandSideBySideOnOneLine)
         EXPECT_EQ(a.DrawY, b.DrawY);
         EXPECT_GT(b.DrawX, a.DrawX + a.Width) << "a space between them";
     }
+}
+
+TEST(InlineBlock, InlineTableHoldsItsCellsSideBySideInTheLine)
+{
+    TBuiltPage page("<style>.c{display:table-cell;width:60px;border:1px solid}</style><p>before "
+                    "<span style=\"display:inline-table\"><b class=c>one</b><b class=c>two</b></span> after</p>");
+    page.LayOutAndPaint(600);
+    const TPlaced one = Place(page, u"before", u"one");
+    const TSection* two = FindText(one.Box->Content, u"two");
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(one.Line->Lines.size(), 1u) << "the table and the words around it share one line";
+    EXPECT_EQ(one.Inside->Lines.front().Top, two->Lines.front().Top) << "its cells side by side";
+    EXPECT_GE(two->Lines.front().PaintedX, one.Inside->Lines.front().PaintedX + 60);
+    EXPECT_GE(one.Box->Width, 124);
+    EXPECT_LT(one.Box->Width, 200) << "as wide as its cells, not the line";
 }
 
 TEST(InlineBlock, WithAWidthSitsOnTheBaselineAndTheTextGoesOnAfterItsMarginBox)
