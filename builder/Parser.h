@@ -114,15 +114,21 @@ private:
     void SkipHiddenElement(THtmlSymbol symbol);
     // An element made an inline-block: one object in the line, its content read into a block inside it.
     void ReadInlineBlock(THtmlSymbol symbol, const TSymbolSet& terminators);
-    // The line an inline-block's content interrupts, to go back to once it is read.
-    struct TInlineBlockFrame {
-        std::unique_ptr<TSection> Line;
-        TCellBasic* Cell;
+    // While it lives: the object of the inline-block whose set was just pushed stands in the line, and its cell
+    // is the current one, for the element's block. It ends after the element was popped, and goes back to the
+    // line, also when a failure of the readers unwinds past it (the line owns the cell being filled).
+    class TInlineBlockFrame {
+    public:
+        TInlineBlockFrame(THtmlParser& parser, THtmlSymbol symbol);
+        ~TInlineBlockFrame();
+        TInlineBlockFrame(const TInlineBlockFrame&) = delete;
+        TInlineBlockFrame& operator=(const TInlineBlockFrame&) = delete;
+
+    private:
+        THtmlParser& parser_;
+        std::unique_ptr<TSection> line_;
+        TCellBasic* cell_;
     };
-    // Places the object of the inline-block whose set was just pushed and makes its cell the current one, for
-    // the element's block; CloseInlineBlock goes back to the line after the element was popped.
-    TInlineBlockFrame OpenInlineBlock(THtmlSymbol symbol);
-    void CloseInlineBlock(TInlineBlockFrame& frame);
 
     // --- ParserInline.cpp
     void ParseInline();

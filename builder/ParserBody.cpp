@@ -461,7 +461,7 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
     // Made an inline-block, its block stands in the line as one box.
     std::optional<TInlineBlockFrame> inlineBlock;
     if (pushed.DisplayOf() == DisplayCode::InlineBlock)
-        inlineBlock = OpenInlineBlock(symP);
+        inlineBlock.emplace(*this, symP);
     CloseSection(closeAt);
     ApplyAlign(attributes);
     TCellBasic* owner = FCell;
@@ -474,8 +474,7 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
     CloseSection();
     Pop(u"p");
     FCell = owner;
-    if (inlineBlock)
-        CloseInlineBlock(*inlineBlock);
+    inlineBlock.reset();
     if (Sy() == symEndP)
         NextSymbol();
 }
@@ -495,7 +494,7 @@ void THtmlParser::ParseHeading()
     const bool isInline = pushed.DisplayOf() == DisplayCode::Inline;
     std::optional<TInlineBlockFrame> inlineBlock;
     if (pushed.DisplayOf() == DisplayCode::InlineBlock)
-        inlineBlock = OpenInlineBlock(symH);
+        inlineBlock.emplace(*this, symH);
     if (isInline) {
         StartInlineBox(pushed);
         ChangeFont();
@@ -540,8 +539,7 @@ void THtmlParser::ParseHeading()
         Pop(tag);
         FCell = owner;
     }
-    if (inlineBlock)
-        CloseInlineBlock(*inlineBlock);
+    inlineBlock.reset();
     if (Sy() == symEndH)
         NextSymbol();
 }

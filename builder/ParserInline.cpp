@@ -365,30 +365,30 @@ void THtmlParser::PlaceImage()
 
 // The object goes into the line at the element's tag, and the line waits while the element's content is read
 // into the object's own cell, as a block of the element's style.
-THtmlParser::TInlineBlockFrame THtmlParser::OpenInlineBlock(THtmlSymbol symbol)
+THtmlParser::TInlineBlockFrame::TInlineBlockFrame(THtmlParser& parser, THtmlSymbol symbol) : parser_(parser)
 {
-    TFloatingObj& placed = EnsureSection().PlaceObject(std::make_unique<TInlineBlockObj>(Doc, Top()), TagPosition());
-    TInlineBlockObj& box = *placed.AsInlineBlock();
-    if (symbol == symA && FLinkOpen)
-        box.Link = FLinkTarget;
-    TInlineBlockFrame frame{std::move(FSection), FCell};
-    FCell = &box.Content;
-    return frame;
+    auto object = std::make_unique<TInlineBlockObj>(parser.Doc, parser.Top());
+    TInlineBlockObj& box = *object;
+    parser.EnsureSection().PlaceObject(std::move(object), parser.TagPosition());
+    if (symbol == symA && parser.FLinkOpen)
+        box.Link = parser.FLinkTarget;
+    line_ = std::move(parser.FSection);
+    cell_ = parser.FCell;
+    parser.FCell = &box.Content;
 }
 
-void THtmlParser::CloseInlineBlock(TInlineBlockFrame& frame)
+THtmlParser::TInlineBlockFrame::~TInlineBlockFrame()
 {
-    CloseSection();
-    FCell = frame.Cell;
-    FSection = std::move(frame.Line);
-    ChangeFont();
+    parser_.CloseSection();
+    parser_.FCell = cell_;
+    parser_.FSection = std::move(line_);
+    parser_.ChangeFont();
 }
 
 void THtmlParser::ReadInlineBlock(THtmlSymbol symbol, const TSymbolSet& terminators)
 {
-    TInlineBlockFrame frame = OpenInlineBlock(symbol);
+    const TInlineBlockFrame frame(*this, symbol);
     ReadElementContent(symbol, terminators, true);
-    CloseInlineBlock(frame);
 }
 
 } // namespace lantern

@@ -112,7 +112,7 @@ void THtmlParser::ParseListItem(const TListItem& item, const TSymbolSet& termina
     const DisplayCode display = pushed.DisplayOf();
     std::optional<TInlineBlockFrame> inlineBlock;
     if (display == DisplayCode::InlineBlock)
-        inlineBlock = OpenInlineBlock(item.ItemSymbol);
+        inlineBlock.emplace(*this, item.ItemSymbol);
     TCellBasic* owner = FCell;
     const bool isInline = display == DisplayCode::Inline;
     TBlock* block = nullptr;
@@ -166,8 +166,7 @@ void THtmlParser::ParseListItem(const TListItem& item, const TSymbolSet& termina
     CollapseLastBottomMargin(*block);
     Pop(tag);
     FCell = owner;
-    if (inlineBlock)
-        CloseInlineBlock(*inlineBlock);
+    inlineBlock.reset();
 }
 
 } // namespace lantern

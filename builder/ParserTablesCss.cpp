@@ -78,9 +78,8 @@ bool THtmlParser::ReadAsTablePart(THtmlSymbol symbol, TProperties& pushed)
         return false;
     // An inline-table stands in its line as an inline-block holding the table.
     if (display == DisplayCode::InlineTable) {
-        TInlineBlockFrame frame = OpenInlineBlock(symbol);
+        const TInlineBlockFrame frame(*this, symbol);
         ReadCssTable(symbol, pushed, false);
-        CloseInlineBlock(frame);
         return true;
     }
     ReadCssTable(symbol, pushed, !table);

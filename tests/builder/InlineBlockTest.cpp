@@ -93,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TTreeCase{"ListItems", "<ul><li class=i>Home</li> <li class=i>Docs</ul>after",
                                 "ul\n  text \"@ @ \"\ntext \"after \"\n"},
                       TTreeCase{"Empty", "a<span class=i style=width:9px;height:9px></span>b", "text \"a@b \"\n"},
+                      // A comment that never ends stops the readers inside the box: the line it stands in is
+                      // kept, and with it the box.
+                      TTreeCase{"ReadersFailInside", "a <span class=i>b <!-- never closed", "text \"a @ \"\n"},
                       TTreeCase{"InlineTable",
                                 "a <span style=display:inline-table><b style=display:table-cell>b</b></span> d",
                                 "text \"a @ d \"\n"}),
@@ -243,7 +246,8 @@ TEST(InlineBlock, ItsTextIsFoundAndCopiedInDocumentOrderAndItsLinkTakesTheClick)
     // Copying the page, or a part starting inside the box, keeps the order on screen.
     doc.SelStart = 0;
     doc.SelEnd = doc.FirstChar + doc.CharCount;
-    EXPECT_EQ(ToUtf8(doc.SelectionText()), "before inside text after more\r\n\r\nlast") << "a paragraph ends with an empty line";
+    EXPECT_EQ(ToUtf8(doc.SelectionText()), "before inside text after more\r\n\r\nlast")
+        << "a paragraph ends with an empty line";
     doc.SelStart = inside + 7;
     doc.SelEnd = after + 5;
     EXPECT_EQ(ToUtf8(doc.SelectionText()), "text after");
@@ -281,10 +285,11 @@ TEST_P(InlineBlockLink, AllOfTheBoxTakesTheClick)
 
 INSTANTIATE_TEST_SUITE_P(
     InlineBlock, InlineBlockLink,
-    ::testing::Values(TLinkCase{"LinkMadeInlineBlock", "<p>see <a href=go.htm style=\"display:inline-block;padding:10px\">"
-                                                       "Go</a> now</p>"},
-                      TLinkCase{"InsideALink", "<p><a href=go.htm>see <span style=\"display:inline-block;"
-                                               "padding:10px\">Go</span></a> now</p>"}),
+    ::testing::Values(TLinkCase{"LinkMadeInlineBlock",
+                                "<p>see <a href=go.htm style=\"display:inline-block;padding:10px\">Go</a> now</p>"},
+                      TLinkCase{"InsideALink",
+                                "<p><a href=go.htm>see <span style=\"display:inline-block;padding:10px\">Go</span></a>"
+                                " now</p>"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
