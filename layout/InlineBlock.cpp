@@ -72,8 +72,7 @@ void TInlineBlockObj::MeasureObject(platform::Canvas& canvas, const TFontObj&, i
     Content.MeasureWidths(canvas, minWidth_, maxWidth_);
     minWidth_ = std::clamp(minWidth_, 0, MaxExtent);
     maxWidth_ = std::clamp(maxWidth_, minWidth_, MaxExtent);
-    available_ = std::max(availableWidth, 0);
-    Width = available_ > 0 ? std::max(minWidth_, std::min(maxWidth_, available_)) : maxWidth_;
+    Width = availableWidth > 0 ? std::max(minWidth_, std::min(maxWidth_, availableWidth)) : maxWidth_;
 }
 
 void TInlineBlockObj::LayOutContent(platform::Canvas& canvas, int& counter)

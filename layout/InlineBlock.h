@@ -68,7 +68,6 @@ private:
     TInlineBlockObj(ThtDocument& document, const TInlineBlockObj& source); // for CloneFor
 
     ThtDocument* Document;
-    int available_ = 0; // the room the line offered at the last measure; 0 when none was
     int minWidth_ = 0;
     int maxWidth_ = 0;
     int depth_ = 0; // how far the box reaches below its baseline
