@@ -118,6 +118,23 @@ private:
     // Builds such an element as a division when its style gives it a box; false, with nothing read, otherwise.
     bool ReadStyledBlock(THtmlSymbol symbol, const TSymbolSet& terminators);
     void ParseIframe();
+    // An element made an inline-block: one object in the line, its content read into a block inside it.
+    void ReadInlineBlock(THtmlSymbol symbol, const TSymbolSet& terminators);
+    // While it lives: the object of the inline-block whose set was just pushed stands in the line, and its cell
+    // is the current one, for the element's block. It ends after the element was popped, and goes back to the
+    // line, also when a failure of the readers unwinds past it (the line owns the cell being filled).
+    class TInlineBlockFrame {
+    public:
+        TInlineBlockFrame(THtmlParser& parser, THtmlSymbol symbol);
+        ~TInlineBlockFrame();
+        TInlineBlockFrame(const TInlineBlockFrame&) = delete;
+        TInlineBlockFrame& operator=(const TInlineBlockFrame&) = delete;
+
+    private:
+        THtmlParser& parser_;
+        std::unique_ptr<TSection> line_;
+        TCellBasic* cell_;
+    };
 
     // --- ParserInline.cpp
     void ParseInline();

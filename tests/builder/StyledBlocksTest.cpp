@@ -61,6 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "hgroup\n"
                   "  text \"f \"\n"
                   "text \"t \"\n"},
+        TTreeCase{"DivisionMadeInlineBlockButFloatedIsABlock",
+                  "<div style=\"display:inline-block;float:left\">f</div>t",
+                  "div\n"
+                  "  text \"f \"\n"
+                  "text \"t \"\n"},
         TTreeCase{"InsideListsAndHeadings",
                   "<style>section{display:block}</style><ul><li>a<section>b</section>c</ul>"
                   "<h2>h<section>s</section></h2>",
