@@ -104,7 +104,7 @@ void TStyleList::FillDefaultSheet(u16v defFontName, u16v preFontName, int margin
                             {piVisibility, Byte(VisibilityVisible)},
                             {piLetterSpacing, PropValue(0)},
                             {piBoxSizing, Byte(0)}});
-    def.DefaultFaceName = u16(defFontName);
+    def.DefaultFaceName = defFontName;
     def.SetCharset(charset);
     DefProp = &def;
 

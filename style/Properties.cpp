@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace lantern {
@@ -107,6 +109,24 @@ u16 ExtractCssUrl(u16v text)
     return u16(s.substr(0, i));
 }
 
+TSharedName::TSharedName(u16v name)
+{
+    if (name.empty())
+        return;
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(u16v key) const { return std::hash<u16v>{}(key); }
+    };
+    // A handful of face names per process; sets on any thread may name them.
+    static std::mutex guard;
+    static std::unordered_set<u16, THash, std::equal_to<>> names;
+    const std::lock_guard lock(guard);
+    auto found = names.find(name);
+    if (found == names.end())
+        found = names.emplace(name).first;
+    name_ = &*found;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Construction
 
@@ -189,7 +209,7 @@ void TProperties::InheritFrom(u16v tag, const TProperties& parent)
 // A field added to the set must be sorted into CopyComputed and InheritsLike (or left out of both on purpose),
 // or elements sharing computed sets would lose it or share it wrongly.
 #if defined(__x86_64__) && defined(__GLIBCXX__)
-static_assert(sizeof(TProperties) == 1552, "a field was added to TProperties: see CopyComputed and InheritsLike");
+static_assert(sizeof(TProperties) == 1528, "a field was added to TProperties: see CopyComputed and InheritsLike");
 #endif
 
 void TProperties::CopyComputed(const TProperties& source)

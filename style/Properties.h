@@ -225,6 +225,22 @@ public:
     virtual bool NamesId(u16v) const { return true; }
 };
 
+// A name every set of a page holds alike (the default face), kept once per process: a copy copies a pointer, where
+// a string of its length was allocated and freed for every set.
+class TSharedName {
+public:
+    TSharedName() = default;
+    explicit TSharedName(u16v name);
+    TSharedName& operator=(u16v name) { return *this = TSharedName(name); }
+    operator u16v() const { return name_ ? u16v(*name_) : u16v(); }
+    bool empty() const { return !name_; }
+    friend bool operator==(const TSharedName& a, const TSharedName& b) { return a.name_ == b.name_; }
+    friend bool operator==(const TSharedName& a, u16v b) { return u16v(a) == b; }
+
+private:
+    const u16* name_ = nullptr; // in the process-wide table; null for the empty name
+};
+
 class TProperties {
 public:
     TProperties();
@@ -306,7 +322,7 @@ public:
     TPropStack* Owner = nullptr;               // the stack (or list) this set belongs to
     std::unique_ptr<TMyFont> CachedFont;       // built by FontOf
     bool InLink = false;                       // inside a link: LinkFonts is valid
-    u16 DefaultFaceName;                       // used when a family list names nothing installed
+    TSharedName DefaultFaceName;               // used when a family list names nothing installed
     bool Quirks = false;
     u16 PropTag;                               // element tag, "default" for the root set
     u16 PropClass;                             // lower case, sorted, joined by "."
@@ -348,6 +364,9 @@ private:
 class TPropStack {
 public:
     virtual ~TPropStack();
+    TPropStack() = default;
+    TPropStack(const TPropStack&) = delete;
+    TPropStack& operator=(const TPropStack&) = delete;
 
     int Count() const { return int(items_.size()); }
     TProperties& Get(int index) const { return *items_[std::size_t(index)]; }
@@ -355,7 +374,7 @@ public:
     TProperties& Add(std::unique_ptr<TProperties> set);
     TProperties& Insert(int index, std::unique_ptr<TProperties> set);
     void Delete(int index);
-    void Clear();
+    virtual void Clear();
     // A fresh set owned by this stack: one deleted before, built anew in its place, when there is one. A page
     // pushes and pops a set per element, and sets are too large for the allocator's fast path.
     std::unique_ptr<TProperties> NewSet(bool quirks);
@@ -387,6 +406,8 @@ public:
                              u16v id, const TAttributeList* attributes = nullptr);
     void PopLast();
     void PopElement(u16v tag);
+    // Also forgets the sets kept for sharing: a page built holds them no longer.
+    void Clear() override;
 
     // A charset declared by META or FONT CHARSET: the name is looked up (FindCharSetInfo); the top set takes
     // the row's code page for UTF-8 and UTF-16, else its charset, and `buffer` (the one being read) takes the
