@@ -1,7 +1,7 @@
 // The computed property set of one element (TProperties), its value cells, and the stack of sets that mirrors
 // the open elements while a document is built (TPropStack, THtmlPropStack).
 //
-// Ownership: a stack owns its sets. A set owns its cached font, its link font table and the set its element's
+// Ownership: a stack owns its sets. A set owns its cached font, shares its link font table and owns the set its element's
 // style attribute gave, so that set lives exactly as long as the element's entry and every later cascade over
 // the entry (the link states rebuilt after an out-of-order close) can read it. A set only borrows its owning
 // stack. Sets held by style rules belong to the style list.
@@ -317,6 +317,8 @@ public:
     void FontInfoOf(ThtFontInfo& info) const;
     std::unique_ptr<TMyFont> FontOf(); // a copy the caller owns
     void CopyLinkFonts(TFontInfoArray& out) const;
+    // The link font table to write into (made on first use): this set's alone, copied first when shared.
+    TFontInfoArray& OwnLinkFonts();
 
     // --- fields
     TPropStack* Owner = nullptr;               // the stack (or list) this set belongs to
@@ -341,7 +343,9 @@ public:
     int ExSize = 0;
     std::array<PropValue, PropCount> Props;
     std::array<bool, PropCount> SetFlags{};    // assigned by a rule or a presentational hint
-    std::unique_ptr<TFontInfoArray> LinkFonts; // link, visited, hover, visited hover
+    // Link, visited, hover, visited hover: shared by the sets that inherit it and the runs that show it, so
+    // written only through OwnLinkFonts.
+    std::shared_ptr<TFontInfoArray> LinkFonts;
     int SerialNumber = 0;                      // pairs an element's inline border start and end
     std::uint64_t ShareId = 0;                 // equal for sets computed alike over alike ancestors
 
