@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
-#include <unordered_set>
 #include <vector>
 
 namespace lantern {
@@ -107,24 +105,6 @@ u16 ExtractCssUrl(u16v text)
         } else if (c == u' ' && depth == 0) break;
     }
     return u16(s.substr(0, i));
-}
-
-TSharedName::TSharedName(u16v name)
-{
-    if (name.empty())
-        return;
-    struct THash {
-        using is_transparent = void;
-        std::size_t operator()(u16v key) const { return std::hash<u16v>{}(key); }
-    };
-    // A handful of face names per process; sets on any thread may name them.
-    static std::mutex guard;
-    static std::unordered_set<u16, THash, std::equal_to<>> names;
-    const std::lock_guard lock(guard);
-    auto found = names.find(name);
-    if (found == names.end())
-        found = names.emplace(name).first;
-    name_ = &*found;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -225,22 +225,6 @@ public:
     virtual bool NamesId(u16v) const { return true; }
 };
 
-// A name every set of a page holds alike (the default face), kept once per process: a copy copies a pointer, where
-// a string of its length was allocated and freed for every set.
-class TSharedName {
-public:
-    TSharedName() = default;
-    explicit TSharedName(u16v name);
-    TSharedName& operator=(u16v name) { return *this = TSharedName(name); }
-    operator u16v() const { return name_ ? u16v(*name_) : u16v(); }
-    bool empty() const { return !name_; }
-    friend bool operator==(const TSharedName& a, const TSharedName& b) { return a.name_ == b.name_; }
-    friend bool operator==(const TSharedName& a, u16v b) { return u16v(a) == b; }
-
-private:
-    const u16* name_ = nullptr; // in the process-wide table; null for the empty name
-};
-
 class TProperties {
 public:
     TProperties();
