@@ -119,7 +119,7 @@ std::unique_ptr<TFontObj> TFontObj::Clone(TSection* section) const
     copy->LinkTarget = LinkTarget;
     copy->Title = Title;
     if (LinkFonts) {
-        copy->LinkFonts = std::make_unique<TFontInfoArray>(*LinkFonts);
+        copy->LinkFonts = LinkFonts;
         copy->ApplyFontInfo((*LinkFonts)[0]);
     }
     return copy;

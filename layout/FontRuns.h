@@ -64,7 +64,7 @@ public:
     bool Focused = false;
     int StartPos;
     std::unique_ptr<TMyFont> Font;
-    std::unique_ptr<TFontInfoArray> LinkFonts; // present for link runs
+    std::shared_ptr<const TFontInfoArray> LinkFonts; // present for link runs; shared with the link's sets
     int FontHeight = 0;   // height plus external leading
     int TextHeight = 0;
     int MaxCharWidth = 0;

@@ -150,7 +150,7 @@ void TSection::ApplyRunLinkState(TFontObj& run, TProperties& properties, const T
     auto& links = Document->LinkList;
     if (makeLink && !target.Url.empty()) {
         if (properties.LinkFonts) {
-            run.LinkFonts = std::make_unique<TFontInfoArray>(*properties.LinkFonts);
+            run.LinkFonts = properties.LinkFonts;
             run.ApplyFontInfo((*run.LinkFonts)[0]);
         }
         if (!listed || std::find(links.rbegin(), links.rend(), &run) == links.rend())

@@ -44,8 +44,9 @@ bool ContainsText(const PropValue& cell, u16v part) { return cell.IsText() && ce
 void UpdateLinkFonts(TProperties& element, int index, const double* parentSizes)
 {
     const PropValue& cell = element.Props[std::size_t(index)];
-    for (std::size_t entry = 0; entry < element.LinkFonts->size(); ++entry) {
-        ThtFontInfo& font = (*element.LinkFonts)[entry];
+    TFontInfoArray& fonts = element.OwnLinkFonts();
+    for (std::size_t entry = 0; entry < fonts.size(); ++entry) {
+        ThtFontInfo& font = fonts[entry];
         switch (index) {
         case piFontFamily:
             if (u16 face = ResolveFontFamily(cell.Text()); !face.empty())
@@ -155,8 +156,7 @@ void TStyleList::ComputeElementStyle(TProperties& element, u16v tag, int parentI
 
     // 3. A link gets its state fonts.
     if (pseudo == u"link") {
-        if (!element.LinkFonts)
-            element.LinkFonts = std::make_unique<TFontInfoArray>();
+        element.OwnLinkFonts();
         BuildLinkFonts(element, parentIndex + 1);
         element.InLink = true;
     }
@@ -316,9 +316,10 @@ void TStyleList::MergeRule(const TProperties& rule, TProperties& element, const 
 
 void TStyleList::BuildLinkFonts(TProperties& link, int stackIndex)
 {
-    if (!link.LinkFonts)
-        link.LinkFonts = std::make_unique<TFontInfoArray>();
-    TFontInfoArray& fonts = *link.LinkFonts;
+    // The state sets below inherit from the link and may share its table: the link writes into its own.
+    const std::shared_ptr<TFontInfoArray> own = std::make_shared<TFontInfoArray>();
+    link.LinkFonts = own;
+    TFontInfoArray& fonts = *own;
 
     // 1. The link itself.
     link.TakeInlineBackground();

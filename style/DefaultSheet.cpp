@@ -4,7 +4,9 @@
 #include "style/ColorParser.h"
 #include "style/Lengths.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace lantern {
@@ -24,11 +26,54 @@ PropValue Byte(int value) { return PropValue(std::uint8_t(value)); }
 
 } // namespace
 
+// A default sheet built for one set of settings, kept for the lists built with them.
+struct TStyleList::TDefaultSheet {
+    struct TSettings {
+        u16 DefFontName, PreFontName;
+        int MarginWidth, MarginHeight, Charset;
+        bool LinkUnderline;
+        Color HoverColor, VisitedColor, LinkColor, FontColor;
+        double FontSize;
+        bool Quirks;
+        bool operator==(const TSettings&) const = default;
+    };
+    explicit TDefaultSheet(TSettings settings) : Settings(std::move(settings)), Sheet(Settings.Quirks) {}
+
+    TSettings Settings;
+    THtmlStyleList Sheet;
+};
+
 void TStyleList::BuildDefaultSheet(u16v defFontName, u16v preFontName, int marginWidth, int marginHeight,
                                    int charset, bool linkUnderline, Color hoverColor, Color visitedColor,
                                    Color linkColor, Color fontColor, double fontSize)
 {
+    // Every page built it anew, and freed it with the page. A reader zooming makes a sheet per size: the last
+    // few are kept (the lists still reading an older one keep its sets alive).
+    constexpr std::size_t MostKept = 4;
+    static std::vector<std::unique_ptr<TDefaultSheet>> kept; // the most recently used last
+    TDefaultSheet::TSettings settings{u16(defFontName), u16(preFontName), marginWidth, marginHeight, charset,
+                                      linkUnderline, hoverColor, visitedColor, linkColor, fontColor, fontSize,
+                                      Quirks};
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& sheet) { return sheet->Settings == settings; });
+    if (found == kept.end()) {
+        auto sheet = std::make_unique<TDefaultSheet>(std::move(settings));
+        sheet->Sheet.FillDefaultSheet(defFontName, preFontName, marginWidth, marginHeight, charset, linkUnderline,
+                                      hoverColor, visitedColor, linkColor, fontColor, fontSize);
+        if (kept.size() >= MostKept)
+            kept.erase(kept.begin());
+        kept.push_back(std::move(sheet));
+    } else {
+        std::rotate(found, found + 1, kept.end());
+    }
     Clear();
+    SetDocumentDefaultFontSize(fontSize);
+    TakeSharedSheet(kept.back()->Sheet);
+}
+
+void TStyleList::FillDefaultSheet(u16v defFontName, u16v preFontName, int marginWidth, int marginHeight,
+                                  int charset, bool linkUnderline, Color hoverColor, Color visitedColor,
+                                  Color linkColor, Color fontColor, double fontSize)
+{
     SetDocumentDefaultFontSize(fontSize);
     const double S = fontSize;
     const Color palette = PaletteRelativeFlag();
@@ -59,7 +104,7 @@ void TStyleList::BuildDefaultSheet(u16v defFontName, u16v preFontName, int margi
                             {piVisibility, Byte(VisibilityVisible)},
                             {piLetterSpacing, PropValue(0)},
                             {piBoxSizing, Byte(0)}});
-    def.DefaultFaceName = u16(defFontName);
+    def.DefaultFaceName = defFontName;
     def.SetCharset(charset);
     DefProp = &def;
 

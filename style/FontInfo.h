@@ -10,6 +10,22 @@
 
 namespace lantern {
 
+// A face name every set and font of a page holds alike, kept once per process: a copy copies a pointer, where a
+// string of its length was allocated and freed for every set and every font run.
+class TSharedName {
+public:
+    TSharedName() = default;
+    explicit TSharedName(u16v name);
+    TSharedName& operator=(u16v name) { return *this = TSharedName(name); }
+    operator u16v() const { return name_ ? u16v(*name_) : u16v(); }
+    bool empty() const { return !name_; }
+    friend bool operator==(const TSharedName& a, const TSharedName& b) { return a.name_ == b.name_; }
+    friend bool operator==(const TSharedName& a, u16v b) { return u16v(a) == b; }
+
+private:
+    const u16* name_ = nullptr; // in the process-wide table; null for the empty name
+};
+
 // Bits of a font's style set.
 inline constexpr std::uint8_t FontBold = 1;
 inline constexpr std::uint8_t FontItalic = 2;

@@ -9,7 +9,9 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace lantern {
 
@@ -69,6 +71,24 @@ void Realize(TMyFont& f)
 
 } // namespace
 
+TSharedName::TSharedName(u16v name)
+{
+    if (name.empty())
+        return;
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(u16v key) const { return std::hash<u16v>{}(key); }
+    };
+    // A handful of face names per process; sets on any thread may name them.
+    static std::mutex guard;
+    static std::unordered_set<u16, THash, std::equal_to<>> names;
+    const std::lock_guard lock(guard);
+    auto found = names.find(name);
+    if (found == names.end())
+        found = names.emplace(name).first;
+    name_ = &*found;
+}
+
 void TMyFont::SelectFontInto(platform::Canvas& canvas) const
 {
     canvas.SelectFont(Handle);
@@ -119,7 +139,7 @@ const TMyFont& TMyFontCache::FindOrMake(u16v face, int height, std::uint8_t styl
         if (item.Font->Height == height && item.Font->Style == style && item.RequestedCharset == charset)
             return *item.Font;
     auto f = std::make_unique<TMyFont>();
-    f->Name = u16(face);
+    f->Name = face;
     f->Height = height;
     f->Style = style;
     f->Charset = charset;

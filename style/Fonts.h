@@ -24,7 +24,7 @@ class Canvas;
 class TMyFont {
 public:
     // The description.
-    u16 Name;
+    TSharedName Name;
     int Height = 0;          // pixels; negative for a character (em) height
     std::uint8_t Style = 0;  // FontBold | FontItalic | FontUnderline | FontStrikeOut
     int Charset = 1;

@@ -88,6 +88,12 @@ TProperties& THtmlPropStack::PushElement(u16v tag, u16v classes, std::unique_ptr
     return added;
 }
 
+void THtmlPropStack::Clear()
+{
+    TPropStack::Clear();
+    Shared->Clear();
+}
+
 void THtmlPropStack::PopLast()
 {
     if (Count() >= 2) Delete(Count() - 1);

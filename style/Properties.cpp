@@ -182,7 +182,7 @@ void TProperties::InheritFrom(u16v tag, const TProperties& parent)
     SetCharsetAndCodePage(parent.Charset, parent.CodePage);
     PropTitle = parent.PropTitle;
     InLink = parent.InLink;
-    if (InLink && parent.LinkFonts) LinkFonts = std::make_unique<TFontInfoArray>(*parent.LinkFonts);
+    if (InLink && parent.LinkFonts) LinkFonts = parent.LinkFonts;
     EmSize = parent.EmSize;
     ExSize = parent.ExSize;
 }
@@ -190,7 +190,7 @@ void TProperties::InheritFrom(u16v tag, const TProperties& parent)
 // A field added to the set must be sorted into CopyComputed and InheritsLike (or left out of both on purpose),
 // or elements sharing computed sets would lose it or share it wrongly.
 #if defined(__x86_64__) && defined(__GLIBCXX__)
-static_assert(sizeof(TProperties) == 1552, "a field was added to TProperties: see CopyComputed and InheritsLike");
+static_assert(sizeof(TProperties) == 1536, "a field was added to TProperties: see CopyComputed and InheritsLike");
 #endif
 
 void TProperties::CopyComputed(const TProperties& source)
@@ -210,14 +210,13 @@ void TProperties::CopyComputed(const TProperties& source)
     CodePage = source.CodePage;
     EmSize = source.EmSize;
     ExSize = source.ExSize;
-    if (source.LinkFonts) LinkFonts = std::make_unique<TFontInfoArray>(*source.LinkFonts);
-    else LinkFonts.reset();
+    LinkFonts = source.LinkFonts;
 }
 
 bool TProperties::InheritsLike(const TProperties& other) const
 {
     const bool sameLinkFonts =
-        LinkFonts ? other.LinkFonts && *LinkFonts == *other.LinkFonts : !other.LinkFonts;
+        LinkFonts == other.LinkFonts || (LinkFonts && other.LinkFonts && *LinkFonts == *other.LinkFonts);
     return Props == other.Props && SetFlags == other.SetFlags && InLink == other.InLink && sameLinkFonts &&
            InlineBackground == other.InlineBackground && Charset == other.Charset && CodePage == other.CodePage &&
            EmSize == other.EmSize && ExSize == other.ExSize && PropTag == other.PropTag &&
@@ -233,7 +232,7 @@ void TProperties::Reinherit(const TProperties& parent, TStyleCascade* cascade, i
     CachedFont.reset();
     if (!LinkFonts) return;
     if (parent.InLink && parent.LinkFonts) {
-        *LinkFonts = *parent.LinkFonts;
+        LinkFonts = parent.LinkFonts;
     } else if (PropPseudo == u"link") {
         if (cascade) cascade->BuildLinkFonts(*this, stackIndex);
     } else {
@@ -264,7 +263,7 @@ void TProperties::SetFromAttribute(int index, const PropValue& value)
     Props[std::size_t(index)] = value;
     SetFlags[std::size_t(index)] = true;
     if (!InLink || !LinkFonts) return;
-    for (ThtFontInfo& f : *LinkFonts) {
+    for (ThtFontInfo& f : OwnLinkFonts()) {
         if (index == piFontFamily) f.Face = value.Text();
         else if (index == piFontSize) f.Size = value.AsFloat();
         else if (index == piColor) f.FontColor = value.AsColor();
@@ -290,8 +289,9 @@ void TProperties::SetCharsetAndCodePage(int charset, int codePage)
     if (charset == Charset && codePage == CodePage) return;
     if (charset != DEFAULT_CHARSET) charset = RealizedCharsetOf(charset);
     Charset = charset;
-    if (LinkFonts)
-        for (ThtFontInfo& f : *LinkFonts) f.Charset = charset;
+    if (LinkFonts && std::any_of(LinkFonts->begin(), LinkFonts->end(),
+                                 [&](const ThtFontInfo& f) { return f.Charset != charset; }))
+        for (ThtFontInfo& f : OwnLinkFonts()) f.Charset = charset;
     CodePage = codePage;
 }
 
@@ -688,6 +688,15 @@ std::unique_ptr<TMyFont> TProperties::FontOf()
 void TProperties::CopyLinkFonts(TFontInfoArray& out) const
 {
     if (LinkFonts) out = *LinkFonts;
+}
+
+TFontInfoArray& TProperties::OwnLinkFonts()
+{
+    if (!LinkFonts)
+        LinkFonts = std::make_shared<TFontInfoArray>();
+    else if (LinkFonts.use_count() > 1)
+        LinkFonts = std::make_shared<TFontInfoArray>(*LinkFonts);
+    return *LinkFonts;
 }
 
 } // namespace lantern

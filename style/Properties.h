@@ -1,7 +1,7 @@
 // The computed property set of one element (TProperties), its value cells, and the stack of sets that mirrors
 // the open elements while a document is built (TPropStack, THtmlPropStack).
 //
-// Ownership: a stack owns its sets. A set owns its cached font, its link font table and the set its element's
+// Ownership: a stack owns its sets. A set owns its cached font, shares its link font table and owns the set its element's
 // style attribute gave, so that set lives exactly as long as the element's entry and every later cascade over
 // the entry (the link states rebuilt after an out-of-order close) can read it. A set only borrows its owning
 // stack. Sets held by style rules belong to the style list.
@@ -301,12 +301,14 @@ public:
     void FontInfoOf(ThtFontInfo& info) const;
     std::unique_ptr<TMyFont> FontOf(); // a copy the caller owns
     void CopyLinkFonts(TFontInfoArray& out) const;
+    // The link font table to write into (made on first use): this set's alone, copied first when shared.
+    TFontInfoArray& OwnLinkFonts();
 
     // --- fields
     TPropStack* Owner = nullptr;               // the stack (or list) this set belongs to
     std::unique_ptr<TMyFont> CachedFont;       // built by FontOf
     bool InLink = false;                       // inside a link: LinkFonts is valid
-    u16 DefaultFaceName;                       // used when a family list names nothing installed
+    TSharedName DefaultFaceName;               // used when a family list names nothing installed
     bool Quirks = false;
     u16 PropTag;                               // element tag, "default" for the root set
     u16 PropClass;                             // lower case, sorted, joined by "."
@@ -325,7 +327,9 @@ public:
     int ExSize = 0;
     std::array<PropValue, PropCount> Props;
     std::array<bool, PropCount> SetFlags{};    // assigned by a rule or a presentational hint
-    std::unique_ptr<TFontInfoArray> LinkFonts; // link, visited, hover, visited hover
+    // Link, visited, hover, visited hover: shared by the sets that inherit it and the runs that show it, so
+    // written only through OwnLinkFonts.
+    std::shared_ptr<TFontInfoArray> LinkFonts;
     int SerialNumber = 0;                      // pairs an element's inline border start and end
     std::uint64_t ShareId = 0;                 // equal for sets computed alike over alike ancestors
 
@@ -348,6 +352,9 @@ private:
 class TPropStack {
 public:
     virtual ~TPropStack();
+    TPropStack() = default;
+    TPropStack(const TPropStack&) = delete;
+    TPropStack& operator=(const TPropStack&) = delete;
 
     int Count() const { return int(items_.size()); }
     TProperties& Get(int index) const { return *items_[std::size_t(index)]; }
@@ -355,7 +362,7 @@ public:
     TProperties& Add(std::unique_ptr<TProperties> set);
     TProperties& Insert(int index, std::unique_ptr<TProperties> set);
     void Delete(int index);
-    void Clear();
+    virtual void Clear();
     // A fresh set owned by this stack: one deleted before, built anew in its place, when there is one. A page
     // pushes and pops a set per element, and sets are too large for the allocator's fast path.
     std::unique_ptr<TProperties> NewSet(bool quirks);
@@ -387,6 +394,8 @@ public:
                              u16v id, const TAttributeList* attributes = nullptr);
     void PopLast();
     void PopElement(u16v tag);
+    // Also forgets the sets kept for sharing: a page built holds them no longer.
+    void Clear() override;
 
     // A charset declared by META or FONT CHARSET: the name is looked up (FindCharSetInfo); the top set takes
     // the row's code page for UTF-8 and UTF-16, else its charset, and `buffer` (the one being read) takes the

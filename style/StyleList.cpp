@@ -139,7 +139,47 @@ void TStyleList::Clear()
     KeyParts.clear();
     PseudoSubjects = {};
     DefProp = nullptr;
+    SharedSets.clear();
     SequenceNumber = FirstSequenceNumber;
+}
+
+TProperties* TStyleList::FindWritable(u16v key, bool important)
+{
+    TProperties* set = FindFirst(key, important);
+    if (!set || !std::binary_search(SharedSets.begin(), SharedSets.end(), set))
+        return set;
+    auto own = std::make_shared<TProperties>(nullptr, set->Quirks);
+    own->CopyComputed(*set);
+    for (TEntry& entry : Entries)
+        if (entry.Props.get() == set)
+            entry.Props = own;
+    for (auto& [_, first] : important ? FirstImportantByKey : FirstByKey)
+        if (first == set)
+            first = own.get();
+    if (DefProp == set)
+        DefProp = own.get();
+    SharedSets.erase(std::lower_bound(SharedSets.begin(), SharedSets.end(), set));
+    return own.get();
+}
+
+void TStyleList::TakeSharedSheet(const TStyleList& sheet)
+{
+    sheet.SortPending();
+    Entries = sheet.Entries;
+    SortedCount = sheet.SortedCount;
+    FirstByKey = sheet.FirstByKey;
+    FirstImportantByKey = sheet.FirstImportantByKey;
+    HasAttributeConditions = sheet.HasAttributeConditions;
+    TestedAttributes = sheet.TestedAttributes;
+    ++Version;
+    SequenceNumber = sheet.SequenceNumber;
+    KeyParts = sheet.KeyParts;
+    PseudoSubjects = sheet.PseudoSubjects;
+    DefProp = sheet.DefProp;
+    SharedSets.clear();
+    for (const TEntry& entry : Entries)
+        SharedSets.push_back(entry.Props.get());
+    std::sort(SharedSets.begin(), SharedSets.end());
 }
 
 u16 TStyleList::NextSequenceNumber() { return IntToStr(SequenceNumber++); }
@@ -165,7 +205,7 @@ void TStyleList::AddRuleValue(u16v key, int index, std::optional<PropValue> stor
 {
     ++Version;
     // 2. The set already stored under the key, or a fresh one.
-    TProperties* set = FindFirst(key, important);
+    TProperties* set = FindWritable(key, important);
     std::unique_ptr<TProperties> fresh;
     if (!set) {
         fresh = std::make_unique<TProperties>(false);
@@ -177,7 +217,7 @@ void TStyleList::AddRuleValue(u16v key, int index, std::optional<PropValue> stor
     if (stored) {
         if (index == piColor && !important) {
             auto copyTo = [this, &stored](u16v stateKey) {
-                if (TProperties* state = FindFirst(stateKey))
+                if (TProperties* state = FindWritable(stateKey))
                     state->Props[piColor] = *stored;
             };
             if (key == u":link") {
@@ -205,7 +245,7 @@ void TStyleList::AddRuleValue(u16v key, int index, std::optional<PropValue> stor
 void TStyleList::SetLinkStateColor(u16v state, Color color)
 {
     ++Version;
-    if (TProperties* set = FindFirst(u"::" + u16(state)))
+    if (TProperties* set = FindWritable(u"::" + u16(state)))
         set->Props[piColor] = PropValue(color);
 }
 
@@ -214,14 +254,14 @@ void TStyleList::CopyBodyToTables(const TProperties& body)
     static constexpr int BorderColors[] = {piBorderTopColor, piBorderRightColor, piBorderBottomColor,
                                            piBorderLeftColor};
     ++Version;
-    if (TProperties* table = FindFirst(u"table")) {
+    if (TProperties* table = FindWritable(u"table")) {
         for (int index : {piFontSize, piFontStyle, piFontWeight, piFontVariant, piColor})
             table->Props[std::size_t(index)] = body.Props[std::size_t(index)];
         for (int index : BorderColors)
             table->Props[std::size_t(index)] = body.Props[std::size_t(index)];
     }
     for (u16v cellTag : {u16v(u"td"), u16v(u"th")}) {
-        if (TProperties* cell = FindFirst(cellTag)) {
+        if (TProperties* cell = FindWritable(cellTag)) {
             cell->Props[piColor] = body.Props[piColor];
             for (int index : BorderColors)
                 cell->Props[std::size_t(index)] = body.Props[std::size_t(index)];

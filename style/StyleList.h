@@ -59,6 +59,9 @@ public:
                            const std::vector<TKeyWord>* words = nullptr);
     // Frees every set, empties the list and restarts the sequence counter at 10.
     void Clear();
+    // The first set stored under the key, made this list's own first when it is one of the default sheet's
+    // (which every list built with the same settings reads): the set to write into. Null when there is none.
+    TProperties* FindWritable(u16v key, bool important = false);
 
     // The sequence number as decimal text; each call gives the next one.
     u16 NextSequenceNumber();
@@ -71,6 +74,9 @@ public:
     void SetLinkStateColor(u16v state, Color color);
     void CopyBodyToTables(const TProperties& body);
     TProperties& AddCopy(u16v key, const TProperties& source);
+    // Empties the list and gives it the built-in default sheet for these settings. The sheet is built once per
+    // process and settings; its sets are shared read-only by every list that takes it, until a list writes
+    // one (FindWritable). Lists and the sets they share belong to the user-interface thread.
     void BuildDefaultSheet(u16v defFontName, u16v preFontName, int marginWidth, int marginHeight, int charset,
                            bool linkUnderline, Color hoverColor, Color visitedColor, Color linkColor,
                            Color fontColor, double fontSize);
@@ -109,7 +115,7 @@ public:
 private:
     struct TEntry {
         u16 Key; // without attribute conditions
-        std::unique_ptr<TProperties> Props;
+        std::shared_ptr<TProperties> Props; // shared with the default sheet while SharedSets holds it
         std::vector<TKeyWord> Words; // the key's words when it has ancestors or attribute conditions
         TPartFilter AncestorParts;   // what those ancestors name
         bool Important = false;
@@ -128,6 +134,14 @@ private:
         // The important sets that apply, in the order they are merged once every normal one is.
         std::vector<const TProperties*> Important;
     };
+
+    struct TDefaultSheet;
+    // The rules of the default sheet, built in this (empty) list.
+    void FillDefaultSheet(u16v defFontName, u16v preFontName, int marginWidth, int marginHeight, int charset,
+                          bool linkUnderline, Color hoverColor, Color visitedColor, Color linkColor,
+                          Color fontColor, double fontSize);
+    // Takes every rule and index of `sheet`, whose sets it then shares.
+    void TakeSharedSheet(const TStyleList& sheet);
 
     // Merges the entries appended since the last lookup into key order.
     void SortPending() const;
@@ -171,6 +185,8 @@ private:
         std::unordered_map<std::uint32_t, std::vector<TPartFilter>> ByPart;
     };
     std::array<TPseudoSubjects, 2> PseudoSubjects;
+    // The default sheet's sets this list reads but does not own alone; written ones are copied first.
+    std::vector<const TProperties*> SharedSets;
 };
 
 // The style list of a document: hover rules switch the document's links to react to the pointer.

@@ -197,4 +197,41 @@ TEST(DefaultSheet, RecordsTheDocumentSizeAndTheDefaultSet)
     BuildDefaults(list); // the document size is process-wide: back to what the other tests expect
 }
 
+// The default sheet is built once and read by every list built with the same settings: what one page's rules,
+// body colour or link colours write into its sets stays that page's.
+TEST(DefaultSheet, WrittenByOnePageStaysThatPages)
+{
+    THtmlStyleList first(true), second(true);
+    BuildDefaults(first);
+    BuildDefaults(second);
+    ParseSheet(first, u"p { color: red } h1 { margin-top: 3px } body { color: green } a { color: #00ff00 }");
+    first.SetLinkStateColor(u"visited", ColorOf(u"navy"));
+    first.CopyBodyToTables(*first.FindFirst(u"body"));
+
+    struct Case {
+        const char16_t* Key;
+        const char16_t* Property;
+        PropValue Written, Default;
+    };
+    for (const Case& c : {Case{u"p", u"color", PropValue(ColorOf(u"red")), PropValue()},
+                          Case{u"p", u"margin-top", I(ParagraphGapMarker), I(ParagraphGapMarker)},
+                          Case{u"h1", u"margin-top", T(u"3px"), I(19)},
+                          Case{u"h1", u"font-weight", T(u"bold"), T(u"bold")},
+                          Case{u"::link", u"color", PropValue(ColorOf(u"#00ff00")), PropValue(Color(0x00FF0000))},
+                          Case{u"::visited", u"color", PropValue(ColorOf(u"navy")), PropValue(Color(0x00800080))},
+                          Case{u"td", u"color", PropValue(ColorOf(u"green")), PropValue(Color(0))},
+                          Case{u"table", u"color", PropValue(ColorOf(u"green")), PropValue(Color(0))}}) {
+        EXPECT_EQ(Stored(first, c.Key, c.Property), c.Written) << ToUtf8(c.Key) << " " << ToUtf8(c.Property);
+        EXPECT_EQ(Stored(second, c.Key, c.Property), c.Default) << ToUtf8(c.Key) << " " << ToUtf8(c.Property);
+    }
+    // A list built afterwards starts from the sheet as it was built, and its elements see it.
+    THtmlStyleList third(true);
+    BuildDefaults(third);
+    EXPECT_EQ(Stored(third, u"p", u"color"), PropValue());
+    TElementPath page(first), fresh(third);
+    EXPECT_EQ(page.Push(u"p").Props[piColor], PropValue(ColorOf(u"red")));
+    EXPECT_EQ(fresh.Push(u"h1").Props[piMarginTop], I(19));
+    EXPECT_EQ(page.Push(u"h1").Props[piMarginTop], T(u"3px"));
+}
+
 } // namespace

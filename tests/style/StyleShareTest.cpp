@@ -169,4 +169,34 @@ TEST_F(StyleShare, LinkStateFontsAreTheSameSharedOrNot)
     EXPECT_EQ(shared[1][lsHover].FontColor, ColorOf(u"red"));
 }
 
+// A link's state fonts are one table shared by the sets inside the link and the links alike: what a rule, a hint
+// or a charset writes into one set's table stays with that set.
+TEST_F(StyleShare, LinkFontsWrittenAfterSharingStayWithTheirSet)
+{
+    TElementPath& page = Page(u"a { color: green } b { font-weight: bold }");
+    const auto stateColor = [](const TProperties& set, LinkState state) { return (*set.LinkFonts)[state].FontColor; };
+    page.Push(u"p");
+    TProperties& first = page.Push(u"a:link");
+    TProperties& inFirst = page.Push(u"i");
+    ASSERT_TRUE(first.LinkFonts && inFirst.LinkFonts);
+    inFirst.SetFromAttribute(piColor, PropValue(ColorOf(u"red"))); // a FONT COLOR inside the link
+    EXPECT_EQ(stateColor(inFirst, lsLink), ColorOf(u"red"));
+    EXPECT_EQ(stateColor(first, lsLink), ColorOf(u"green")) << "the link under it";
+    TProperties& bold = page.Push(u"b");
+    EXPECT_TRUE((*bold.LinkFonts)[lsHover].Style & FontBold);
+    EXPECT_FALSE((*inFirst.LinkFonts)[lsHover].Style & FontBold) << "the set it inherited from";
+    bold.SetCharset(238);
+    EXPECT_NE((*inFirst.LinkFonts)[lsLink].Charset, (*bold.LinkFonts)[lsLink].Charset);
+    Pop();
+    Pop();
+    first.SetFromAttribute(piFontFamily, PropValue(u"Courier New"));
+    const std::uint64_t firstId = first.ShareId;
+    Pop();
+    TProperties& second = page.Push(u"a:link");
+    EXPECT_EQ(second.ShareId, firstId) << "the link alike shares what was computed";
+    EXPECT_EQ(stateColor(second, lsLink), ColorOf(u"green"));
+    EXPECT_NE((*second.LinkFonts)[lsLink].Face, u"Courier New");
+    Pop();
+}
+
 } // namespace
