@@ -187,11 +187,17 @@ void TBlock::MergeAdjacentMargins(bool topIsGap)
     }
     if (Floats() || DisplayKind == DisplayNoneKind)
         return;
+    // A float is not the block before: the margins on either side of it adjoin.
     TSectionBase* previous = nullptr;
+    bool floatBetween = false;
     for (int i = ParentCell->Count() - 1; i >= 0 && !previous; --i) {
         TSectionBase& s = (*ParentCell)[i];
         const auto* block = dynamic_cast<const TBlock*>(&s);
-        if (!IsNone(s) && !(block && block->IsAbsolute()))
+        if (IsNone(s) || (block && block->IsAbsolute()))
+            continue;
+        if (block && block->Floats() && !block->IsTableWrapper())
+            floatBetween = true;
+        else
             previous = &s;
     }
     if (!previous) {
@@ -204,9 +210,17 @@ void TBlock::MergeAdjacentMargins(bool topIsGap)
         return;
     }
     auto* block = dynamic_cast<TBlock*>(previous);
-    if (block && (block->Role == BlockRole::Table || block->Role == BlockRole::TableAndCaption) && block->Floats()) {
+    if (block && block->IsTableWrapper() && block->Floats()) {
         if (topIsGap)
             top = 0;
+        return;
+    }
+    if (block && floatBetween) {
+        // The float goes below the block before it and its margin, as browsers place it: that margin stays
+        // where it is and this block's top makes up the rest of the collapsed margin.
+        const int bottom = block->Margin(piMarginBottom);
+        top = Collapse(bottom, top) - bottom;
+        block->BottomIsGap = false;
         return;
     }
     if (block) {
@@ -243,7 +257,7 @@ bool DropTrailingGap(TCellBasic& cell)
     for (int i = cell.Count() - 1; i >= 0; --i) {
         TSectionBase& s = cell[i];
         auto* block = dynamic_cast<TBlock*>(&s);
-        if (block && block->IsAbsolute())
+        if (block && (block->IsAbsolute() || block->Floats()))
             continue;
         if (!block)
             return false;

@@ -136,6 +136,7 @@ public:
     bool Floats() const { return FloatKind != AlignmentCode::None; }
     bool IsAbsolute() const { return PositionKind == Positioning::Absolute || PositionKind == Positioning::Fixed; }
     bool IsRelative() const { return PositionKind == Positioning::Relative; }
+    bool IsTableWrapper() const { return Role == BlockRole::Table || Role == BlockRole::TableAndCaption; }
     int Margin(int propIndex) const { return Box[std::size_t(BoxSlot(propIndex))]; }
 
     TBlockCell Content;

@@ -1,0 +1,95 @@
+// Vertical margins as pages expect them to collapse: past floats, through empty blocks, between a parent and its
+// first or last child, with negative margins among them. Each case is a short page; what a reader sees is how far
+// the line of "b" lies below the line of "a".
+#include "tests/builder/BuilderFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace lantern::testbuilder {
+namespace {
+
+const TBlock* FindById(const TSectionBaseList& cell, u16v id)
+{
+    const u16 mark = u"#" + u16(id);
+    return FindBlockWhere(cell, [&](const TBlock& block) { return u16v(block.TagPath).ends_with(mark); });
+}
+
+Rect Box(const TBuiltPage& page, u16v id)
+{
+    const TBlock* block = FindById(page.Doc, id);
+    if (!block)
+        throw std::runtime_error("no block with id " + ToUtf8(id));
+    return block->BorderBoxAt(block->LayoutX());
+}
+
+// The page with the body's own margins set to none, so that only the page's margins count.
+std::string Page(const char* body)
+{
+    return std::string("<!DOCTYPE html><style>body{margin:0}</style>") + body;
+}
+
+// From the bottom of the line of "a" to the top of the line of "b".
+int GapFromAToB(TBuiltPage& page)
+{
+    page.LayOutAndPaint(600);
+    return page.Text(u"b").BoxTop - page.Text(u"a").BoxBottom;
+}
+
+struct TMarginCase {
+    const char* Name;
+    const char* Body;
+    int Gap; // between the line of a and the line of b
+};
+
+class Margins : public ::testing::TestWithParam<TMarginCase> {};
+
+TEST_P(Margins, SecondLineLandsWhereBrowsersPutIt)
+{
+    const TMarginCase& c = GetParam();
+    TBuiltPage page(Page(c.Body));
+    EXPECT_EQ(GapFromAToB(page), c.Gap) << c.Body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Collapsing, Margins,
+    ::testing::Values(
+        // A float between two blocks neither takes nor keeps their margins apart.
+        TMarginCase{"FloatBetweenBlocks",
+                    "<div style=\"margin-bottom:20px\">a</div><div style=\"float:left;width:50px;height:30px\"></div>"
+                    "<div style=\"margin-top:30px\">b</div>",
+                    30},
+        TMarginCase{"FloatBetweenBlocksTheFirstMarginLarger",
+                    "<div style=\"margin-bottom:20px\">a</div><div style=\"float:left;width:50px;height:30px;"
+                    "margin-bottom:7px\"></div><div style=\"margin-top:10px\">b</div>",
+                    20},
+        TMarginCase{"FloatBetweenParagraphs", "<p>a</p><div style=\"float:right;width:50px;height:30px\"></div><p>b</p>",
+                    14},
+        // Clearing past the floats of a clearfix: the block after follows the taller float.
+        TMarginCase{"ClearfixAfterFloats",
+                    "<div>a</div><div><div style=\"float:left;width:50px;height:30px\"></div><div style=\"float:left;"
+                    "width:50px;height:40px\"></div><div style=\"clear:both\"></div></div><div>b</div>",
+                    40}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The float itself goes below the margin of the block before it, where browsers put it.
+TEST(Margins, FloatSitsBelowTheMarginOfTheBlockBeforeIt)
+{
+    TBuiltPage page(Page("<div id=a style=\"margin-bottom:20px;height:20px\"></div><div id=f style=\"float:left;"
+                         "width:50px;height:30px\"></div><div id=b style=\"margin-top:30px;height:20px\"></div>"));
+    page.LayOutAndPaint(600);
+    EXPECT_EQ(Box(page, u"f").top, Box(page, u"a").bottom + 20);
+    EXPECT_EQ(Box(page, u"b").top, Box(page, u"a").bottom + 30);
+    EXPECT_EQ(Box(page, u"f").Height(), 30) << "the float keeps its own box";
+}
+
+// The last paragraph before a float at the end of a division (an empty one, which adds no height) still gives its
+// gap to the division.
+TEST(Margins, TrailingGapIsFoundPastAFloat)
+{
+    TBuiltPage page(Page("<div id=d><p>a</p><div style=\"float:left;width:10px\"></div></div><p>b</p>"));
+    EXPECT_EQ(GapFromAToB(page), 14);
+    EXPECT_EQ(Box(page, u"d").bottom, page.Text(u"a").BoxBottom) << "the gap lies below the division";
+}
+
+} // namespace
+} // namespace lantern::testbuilder
