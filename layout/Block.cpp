@@ -28,16 +28,6 @@ std::uint8_t BlockAlignOf(const TProperties& properties)
     return 1;
 }
 
-// Collapses two adjoining vertical margins into one.
-int Collapse(int a, int b)
-{
-    if (a >= 0 && b >= 0)
-        return std::max(a, b);
-    if (a < 0 && b < 0)
-        return std::min(a, b);
-    return a + b;
-}
-
 // Sizes and offsets are whatever a page writes: sums of them are taken wide and bounded far inside an int.
 constexpr long long LargestExtent = 1 << 24;
 
@@ -179,15 +169,19 @@ void TBlock::ReadProperties(const TAttributeList* attributes, TProperties& prope
 // The block is created just before it is added to its parent cell, so the cell's last section is the one before it.
 void TBlock::MergeAdjacentMargins(bool topIsGap)
 {
+    TopMargins = BottomMargins = {};
+    TopMargins.Add(Margin(piMarginTop));
+    BottomMargins.Add(Margin(piMarginBottom));
     int& top = At(Box, piMarginTop);
     if (IsAbsolute()) {
         if (topIsGap)
-            top = 0;
+            SetTopMargins({});
         return;
     }
     if (Floats() || DisplayKind == DisplayNoneKind)
         return;
-    // A float is not the block before: the margins on either side of it adjoin.
+    // A float is not the block before: the margins on either side of it adjoin. Nor is a block the margins
+    // collapsed through, which holds none.
     TSectionBase* previous = nullptr;
     bool floatBetween = false;
     for (int i = ParentCell->Count() - 1; i >= 0 && !previous; --i) {
@@ -203,7 +197,7 @@ void TBlock::MergeAdjacentMargins(bool topIsGap)
     if (!previous) {
         // First in its parent: the gap would only separate it from its parent's top edge.
         if (topIsGap)
-            top = 0;
+            SetTopMargins({});
         else if (ParentCell->OpeningTag == u"default" || ParentCell->OpeningTag == u"body")
             if (const TBlock* parent = ParentCell->EnclosingBlock)
                 top = std::max(0, top - parent->Margin(piMarginTop));
@@ -212,27 +206,90 @@ void TBlock::MergeAdjacentMargins(bool topIsGap)
     auto* block = dynamic_cast<TBlock*>(previous);
     if (block && block->IsTableWrapper() && block->Floats()) {
         if (topIsGap)
-            top = 0;
+            SetTopMargins({});
         return;
     }
     if (block && floatBetween) {
         // The float goes below the block before it and its margin, as browsers place it: that margin stays
         // where it is and this block's top makes up the rest of the collapsed margin.
-        const int bottom = block->Margin(piMarginBottom);
-        top = Collapse(bottom, top) - bottom;
+        TCollapsedMargin both = block->BottomMargins;
+        both.Add(TopMargins);
+        top = both.Value() - block->Margin(piMarginBottom);
         block->BottomIsGap = false;
         return;
     }
     if (block) {
-        int& bottom = At(block->Box, piMarginBottom);
-        top = Collapse(bottom, top);
-        bottom = 0;
+        TCollapsedMargin both = block->BottomMargins;
+        both.Add(TopMargins);
+        SetTopMargins(both);
+        block->SetBottomMargins({});
         block->BottomIsGap = false;
         return;
     }
     const u16v tag = TagPath;
     if (ParentCell->OpeningTag == u"li" && topIsGap && (tag.starts_with(u"ul.") || tag.starts_with(u"ol.")))
-        top = 0;
+        SetTopMargins({});
+}
+
+void TBlock::SetTopMargins(const TCollapsedMargin& margins)
+{
+    TopMargins = margins;
+    At(Box, piMarginTop) = margins.Value();
+}
+
+void TBlock::SetBottomMargins(const TCollapsedMargin& margins)
+{
+    BottomMargins = margins;
+    At(Box, piMarginBottom) = margins.Value();
+}
+
+void TBlock::EndContent()
+{
+    if (DropTrailingGap(Content))
+        TakeParagraphGap();
+    if (CollapsesThrough()) {
+        TCollapsedMargin both = TopMargins;
+        both.Add(BottomMargins);
+        SetTopMargins({});
+        SetBottomMargins(both);
+        Emptied = true;
+    }
+}
+
+TBoxValueArray TBlock::ResolvedBox() const
+{
+    TBoxValueArray box = Box;
+    int autoCount = 0;
+    ResolveBoxValues(BoxCells, 400, 400, box, autoCount, DefaultBorderWidth(), ExSize, EmSize);
+    return box;
+}
+
+int TBlock::EdgeThickness(bool top) const
+{
+    const TBoxValueArray box = ResolvedBox();
+    return top ? BoxValue(box, piPaddingTop) + BoxValue(box, piBorderTopWidth)
+               : BoxValue(box, piPaddingBottom) + BoxValue(box, piBorderBottomWidth);
+}
+
+bool TBlock::CollapsesThrough() const
+{
+    if (Role != BlockRole::Plain || dynamic_cast<const TBlockLI*>(this) || dynamic_cast<const THRBlock*>(this) ||
+        dynamic_cast<const TFieldsetBlock*>(this))
+        return false;
+    if (DisplayKind == DisplayNoneKind || DisplayKind == std::uint8_t(DisplayCode::InlineBlock) || Floats() ||
+        IsAbsolute() || ClearKind != ClearSide::None || HidesOverflow)
+        return false;
+    for (const auto& s : Content.Sections) {
+        const auto* block = dynamic_cast<const TBlock*>(s.get());
+        if (!IsNone(*s) && !(block && block->Emptied && block->Margin(piMarginTop) == 0 &&
+                             block->Margin(piMarginBottom) == 0))
+            return false;
+    }
+    const TBoxValueArray box = ResolvedBox();
+    for (int side : {piPaddingTop, piPaddingBottom, piBorderTopWidth, piBorderBottomWidth, piHeight, piMinHeight})
+        if (BoxValue(box, side) > 0)
+            return false;
+    return true;
 }
 
 bool TBlock::HeightGiven() const
