@@ -275,8 +275,7 @@ void THtmlParser::AdoptBlock(std::unique_ptr<TBlock> block, TCellBasic& content)
 
 void THtmlParser::CollapseLastBottomMargin(TBlock& block)
 {
-    if (DropTrailingGap(block.Content))
-        block.TakeParagraphGap();
+    block.EndContent();
 }
 
 void THtmlParser::SkipToSymbol(THtmlSymbol symbol)
@@ -467,6 +466,7 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
     // 8.
     CloseSection();
     Pop(u"p");
+    block.EndContent();
     FCell = owner;
     if (Sy() == symEndP)
         NextSymbol();

@@ -64,6 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
                     20},
         TMarginCase{"FloatBetweenParagraphs", "<p>a</p><div style=\"float:right;width:50px;height:30px\"></div><p>b</p>",
                     14},
+        // An empty block holds its margins apart from nothing: they collapse with each other and with the
+        // neighbours'.
+        TMarginCase{"EmptyBlockBetweenParagraphs", "<p>a</p><div style=\"margin:30px 0\"></div><p>b</p>", 30},
+        TMarginCase{"EmptyBlocksInARow",
+                    "<p>a</p><div style=\"margin:20px 0\"></div><div style=\"margin:25px 0\"></div><p>b</p>", 25},
+        TMarginCase{"EmptyParagraphBetweenDivisions", "<div>a</div><p></p><div>b</div>", 14},
+        TMarginCase{"PaddingKeepsAnEmptyBlocksMarginsApart",
+                    "<p>a</p><div style=\"margin:30px 0;padding-top:1px\"></div><p>b</p>", 30 + 1 + 30},
         // Clearing past the floats of a clearfix: the block after follows the taller float.
         TMarginCase{"ClearfixAfterFloats",
                     "<div>a</div><div><div style=\"float:left;width:50px;height:30px\"></div><div style=\"float:left;"
