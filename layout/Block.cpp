@@ -191,16 +191,27 @@ void TBlock::MergeAdjacentMargins(bool topIsGap)
             continue;
         if (block && block->Floats() && !block->IsTableWrapper())
             floatBetween = true;
-        else
+        else if (!(block && block->Emptied && block->TopJoinsParent))
             previous = &s;
     }
     if (!previous) {
-        // First in its parent: the gap would only separate it from its parent's top edge.
-        if (topIsGap)
+        // First in its parent: the gap would only separate it from its parent's top edge; under the body the
+        // body's margin counts as part of its own; elsewhere it collapses with its parent's.
+        if (topIsGap) {
             SetTopMargins({});
-        else if (ParentCell->OpeningTag == u"default" || ParentCell->OpeningTag == u"body")
-            if (const TBlock* parent = ParentCell->EnclosingBlock)
-                top = std::max(0, top - parent->Margin(piMarginTop));
+        } else if (ParentCell->OpeningTag == u"default" || ParentCell->OpeningTag == u"body") {
+            TopMeetsBody = ParentCell->EnclosingBlock != nullptr;
+            SetTopMargins(TopMargins);
+        } else if (TBlock* parent = ParentCell->EnclosingBlock;
+                   parent && !floatBetween && JoinsParentEdge() && parent->TakesChildMargin(true)) {
+            while (parent->TopJoinsParent)
+                parent = parent->ParentCell->EnclosingBlock;
+            TCollapsedMargin both = parent->TopMargins;
+            both.Add(TopMargins);
+            parent->SetTopMargins(both);
+            SetTopMargins({});
+            TopJoinsParent = true;
+        }
         return;
     }
     auto* block = dynamic_cast<TBlock*>(previous);
@@ -234,7 +245,8 @@ void TBlock::MergeAdjacentMargins(bool topIsGap)
 void TBlock::SetTopMargins(const TCollapsedMargin& margins)
 {
     TopMargins = margins;
-    At(Box, piMarginTop) = margins.Value();
+    At(Box, piMarginTop) = TopMeetsBody ? std::max(0, margins.Value() - ParentCell->EnclosingBlock->Margin(piMarginTop))
+                                        : margins.Value();
 }
 
 void TBlock::SetBottomMargins(const TCollapsedMargin& margins)
@@ -245,15 +257,70 @@ void TBlock::SetBottomMargins(const TCollapsedMargin& margins)
 
 void TBlock::EndContent()
 {
-    if (DropTrailingGap(Content))
+    // The last block's paragraph gap moves out as before; other margins collapse with the block's own bottom
+    // margin where nothing lies between the two.
+    if (DropTrailingGap(Content)) {
         TakeParagraphGap();
-    if (CollapsesThrough()) {
-        TCollapsedMargin both = TopMargins;
-        both.Add(BottomMargins);
-        SetTopMargins({});
+    } else if (TBlock* last = LastInFlowBlock(); last && last->JoinsParentEdge() && TakesChildMargin(false)) {
+        TCollapsedMargin both = BottomMargins;
+        both.Add(last->BottomMargins);
         SetBottomMargins(both);
-        Emptied = true;
+        last->SetBottomMargins({});
     }
+    if (!CollapsesThrough())
+        return;
+    Emptied = true;
+    if (TopJoinsParent) {
+        // Its top margin went to the block around it, and its bottom one follows.
+        TBlock* holder = ParentCell->EnclosingBlock;
+        while (holder->TopJoinsParent)
+            holder = holder->ParentCell->EnclosingBlock;
+        TCollapsedMargin both = holder->TopMargins;
+        both.Add(BottomMargins);
+        holder->SetTopMargins(both);
+        SetBottomMargins({});
+        return;
+    }
+    TCollapsedMargin both = TopMargins;
+    both.Add(BottomMargins);
+    SetTopMargins({});
+    SetBottomMargins(both);
+}
+
+// The last block of the content in the flow, when nothing comes after it but floats and boxes placed apart.
+TBlock* TBlock::LastInFlowBlock()
+{
+    for (int i = Content.Count() - 1; i >= 0; --i) {
+        TSectionBase& s = Content[i];
+        auto* block = dynamic_cast<TBlock*>(&s);
+        if (IsNone(s) || (block && (block->IsAbsolute() || block->Floats())))
+            continue;
+        return block;
+    }
+    return nullptr;
+}
+
+// A block of the kinds whose margins may collapse with its parent's (not a table, whose margins are its own
+// wrapper's, nor a fieldset, which takes its top margin at layout), and not moved down by clearance.
+bool TBlock::JoinsParentEdge() const
+{
+    return Role == BlockRole::Plain && !dynamic_cast<const TFieldsetBlock*>(this) && ClearKind == ClearSide::None &&
+           DisplayKind != DisplayNoneKind;
+}
+
+// Whether a first (top) or last (bottom) child's margin collapses with this block's: nothing separates the two
+// edges (padding, border, on the bottom a height of its own), and the block is not a box laid out on its own (a
+// float, an absolutely placed box, an inline-block, a clipping block, the body).
+bool TBlock::TakesChildMargin(bool top) const
+{
+    if (Role != BlockRole::Plain || dynamic_cast<const TFieldsetBlock*>(this) || Floats() || IsAbsolute() ||
+        HidesOverflow || DisplayKind == std::uint8_t(DisplayCode::InlineBlock) || DisplayKind == DisplayNoneKind)
+        return false;
+    const TBoxValueArray box = ResolvedBox();
+    if (top)
+        return BoxValue(box, piPaddingTop) <= 0 && BoxValue(box, piBorderTopWidth) <= 0;
+    return BoxValue(box, piPaddingBottom) <= 0 && BoxValue(box, piBorderBottomWidth) <= 0 && !HeightGiven() &&
+           BoxValue(box, piMinHeight) <= 0;
 }
 
 TBoxValueArray TBlock::ResolvedBox() const
@@ -262,13 +329,6 @@ TBoxValueArray TBlock::ResolvedBox() const
     int autoCount = 0;
     ResolveBoxValues(BoxCells, 400, 400, box, autoCount, DefaultBorderWidth(), ExSize, EmSize);
     return box;
-}
-
-int TBlock::EdgeThickness(bool top) const
-{
-    const TBoxValueArray box = ResolvedBox();
-    return top ? BoxValue(box, piPaddingTop) + BoxValue(box, piBorderTopWidth)
-               : BoxValue(box, piPaddingBottom) + BoxValue(box, piBorderBottomWidth);
 }
 
 bool TBlock::CollapsesThrough() const
@@ -305,8 +365,12 @@ void TBlock::SetBoxCell(int propIndex, int value)
 
 void TBlock::TakeParagraphGap()
 {
-    At(Box, piMarginBottom) = 14;
-    BottomIsGap = true;
+    // A bottom margin of the block's own collapses with the gap rather than give way to it.
+    if (BottomMargins.Positive == 0 && BottomMargins.Negative == 0)
+        BottomIsGap = true;
+    TCollapsedMargin both = BottomMargins;
+    both.Add(14);
+    SetBottomMargins(both);
 }
 
 bool DropTrailingGap(TCellBasic& cell)

@@ -234,11 +234,14 @@ protected:
     bool CollapsesThrough() const;
     // The box values as the element gives them, before any layout (percentages of 400 pixels).
     TBoxValueArray ResolvedBox() const;
-    // The padding and border widths at the top or bottom edge.
-    int EdgeThickness(bool top) const;
+    TBlock* LastInFlowBlock();
+    bool JoinsParentEdge() const;
+    bool TakesChildMargin(bool top) const;
 
     TCollapsedMargin TopMargins, BottomMargins;
-    bool Emptied = false; // its margins collapsed through it, and none is left on it
+    bool TopMeetsBody = false;   // first in the body: the body's top margin is part of its own
+    bool TopJoinsParent = false; // first in its parent: its top margin went to the parent's
+    bool Emptied = false;        // its margins collapsed through it
 
     BlockRole Role;
     bool HidesOverflow = false; // from the properties; ClipsOverflow is decided per layout
