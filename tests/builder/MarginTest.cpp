@@ -107,6 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
         TMarginCase{"EmptyChildThroughItsParent",
                     "<p>a</p><div style=\"margin-top:10px\"><div style=\"margin-bottom:40px\"></div></div><p>b</p>",
                     40},
+        // Negative margins among them: the largest positive one plus the most negative one, in any order.
+        TMarginCase{"NegativeAfterPositive",
+                    "<div style=\"margin-bottom:20px\">a</div><div style=\"margin-top:-5px\">b</div>", 15},
+        TMarginCase{"NegativeParentPositiveChild",
+                    "<div style=\"margin-bottom:20px\">a</div><div style=\"margin-top:-10px\"><div "
+                    "style=\"margin-top:30px\">b</div></div>",
+                    20},
+        TMarginCase{"NegativeParentMoreNegativeChild",
+                    "<div style=\"margin-bottom:20px\">a</div><div style=\"margin-top:-10px\"><div "
+                    "style=\"margin-top:-30px\">b</div></div>",
+                    -10},
+        TMarginCase{"NegativeEmptyBlockBetweenParagraphs", "<p>a</p><div style=\"margin:-10px 0\"></div><p>b</p>",
+                    14 - 10},
         // Pages that give no margins keep their gaps: a paragraph first in a division has none above it, and a
         // heading's margin collapses with the paragraph gap before the division.
         TMarginCase{"ParagraphFirstInADivision", "<p>a</p><div><p>b</p></div>", 14},
