@@ -202,13 +202,9 @@ void TBlock::MergeAdjacentMargins(bool topIsGap)
         } else if (ParentCell->OpeningTag == u"default" || ParentCell->OpeningTag == u"body") {
             TopMeetsBody = ParentCell->EnclosingBlock != nullptr;
             SetTopMargins(TopMargins);
-        } else if (TBlock* parent = ParentCell->EnclosingBlock;
+        } else if (const TBlock* parent = ParentCell->EnclosingBlock;
                    parent && !floatBetween && JoinsParentEdge() && parent->TakesChildMargin(true)) {
-            while (parent->TopJoinsParent)
-                parent = parent->ParentCell->EnclosingBlock;
-            TCollapsedMargin both = parent->TopMargins;
-            both.Add(TopMargins);
-            parent->SetTopMargins(both);
+            PassToParentTop(TopMargins);
             SetTopMargins({});
             TopJoinsParent = true;
         }
@@ -245,8 +241,9 @@ void TBlock::MergeAdjacentMargins(bool topIsGap)
 void TBlock::SetTopMargins(const TCollapsedMargin& margins)
 {
     TopMargins = margins;
-    At(Box, piMarginTop) = TopMeetsBody ? std::max(0, margins.Value() - ParentCell->EnclosingBlock->Margin(piMarginTop))
-                                        : margins.Value();
+    const int value = margins.Value();
+    At(Box, piMarginTop) =
+        TopMeetsBody ? std::max(0, value - ParentCell->EnclosingBlock->Margin(piMarginTop)) : value;
 }
 
 void TBlock::SetBottomMargins(const TCollapsedMargin& margins)
@@ -272,12 +269,7 @@ void TBlock::EndContent()
     Emptied = true;
     if (TopJoinsParent) {
         // Its top margin went to the block around it, and its bottom one follows.
-        TBlock* holder = ParentCell->EnclosingBlock;
-        while (holder->TopJoinsParent)
-            holder = holder->ParentCell->EnclosingBlock;
-        TCollapsedMargin both = holder->TopMargins;
-        both.Add(BottomMargins);
-        holder->SetTopMargins(both);
+        PassToParentTop(BottomMargins);
         SetBottomMargins({});
         return;
     }
@@ -285,6 +277,17 @@ void TBlock::EndContent()
     both.Add(BottomMargins);
     SetTopMargins({});
     SetBottomMargins(both);
+}
+
+// Margins at this block's top join its parent's top margin, or the margin that one's top went to in turn.
+void TBlock::PassToParentTop(const TCollapsedMargin& margins)
+{
+    TBlock* holder = ParentCell->EnclosingBlock;
+    while (holder->TopJoinsParent)
+        holder = holder->ParentCell->EnclosingBlock;
+    TCollapsedMargin both = holder->TopMargins;
+    both.Add(margins);
+    holder->SetTopMargins(both);
 }
 
 // The last block of the content in the flow, when nothing comes after it but floats and boxes placed apart.

@@ -234,6 +234,7 @@ protected:
     bool CollapsesThrough() const;
     // The box values as the element gives them, before any layout (percentages of 400 pixels).
     TBoxValueArray ResolvedBox() const;
+    void PassToParentTop(const TCollapsedMargin& margins);
     TBlock* LastInFlowBlock();
     bool JoinsParentEdge() const;
     bool TakesChildMargin(bool top) const;

@@ -8,20 +8,6 @@
 namespace lantern::testbuilder {
 namespace {
 
-const TBlock* FindById(const TSectionBaseList& cell, u16v id)
-{
-    const u16 mark = u"#" + u16(id);
-    return FindBlockWhere(cell, [&](const TBlock& block) { return u16v(block.TagPath).ends_with(mark); });
-}
-
-Rect Box(const TBuiltPage& page, u16v id)
-{
-    const TBlock* block = FindById(page.Doc, id);
-    if (!block)
-        throw std::runtime_error("no block with id " + ToUtf8(id));
-    return block->BorderBoxAt(block->LayoutX());
-}
-
 // The page with the body's own margins set to none, so that only the page's margins count.
 std::string Page(const char* body)
 {
@@ -62,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "<div style=\"margin-bottom:20px\">a</div><div style=\"float:left;width:50px;height:30px;"
                     "margin-bottom:7px\"></div><div style=\"margin-top:10px\">b</div>",
                     20},
-        TMarginCase{"FloatBetweenParagraphs", "<p>a</p><div style=\"float:right;width:50px;height:30px\"></div><p>b</p>",
-                    14},
+        TMarginCase{"FloatBetweenParagraphs",
+                    "<p>a</p><div style=\"float:right;width:50px;height:30px\"></div><p>b</p>", 14},
         // An empty block holds its margins apart from nothing: they collapse with each other and with the
         // neighbours'.
         TMarginCase{"EmptyBlockBetweenParagraphs", "<p>a</p><div style=\"margin:30px 0\"></div><p>b</p>", 30},
@@ -167,7 +153,8 @@ TEST(Margins, ParentWithABackgroundStartsAtTheCollapsedEdge)
 // and so does its first child.
 TEST(Margins, FirstChildOfTheFirstDivisionOfTheBody)
 {
-    TBuiltPage page("<body style=\"margin:8px\"><div id=p><div id=c style=\"margin-top:30px;height:20px\"></div></div>");
+    TBuiltPage page(
+        "<body style=\"margin:8px\"><div id=p><div id=c style=\"margin-top:30px;height:20px\"></div></div>");
     page.LayOutAndPaint(600);
     EXPECT_EQ(Box(page, u"p").top, 30);
     EXPECT_EQ(Box(page, u"c").top, 30);
