@@ -319,6 +319,15 @@ bool TBlock::TakesChildMargin(bool top) const
     if (Role != BlockRole::Plain || dynamic_cast<const TFieldsetBlock*>(this) || Floats() || IsAbsolute() ||
         HidesOverflow || DisplayKind == std::uint8_t(DisplayCode::InlineBlock) || DisplayKind == DisplayNoneKind)
         return false;
+    // Most blocks give no padding, border or height: what is not given resolves to nothing, so they need no
+    // values resolved.
+    auto given = [this](int propIndex) {
+        const PropValue& cell = BoxCells[std::size_t(BoxSlot(propIndex))];
+        return !cell.IsEmpty() && !TProperties::IsUnsetLength(cell);
+    };
+    if (!HasBorder && !given(top ? piPaddingTop : piPaddingBottom) &&
+        (top || (!given(piHeight) && !given(piMinHeight))))
+        return true;
     const TBoxValueArray box = ResolvedBox();
     if (top)
         return BoxValue(box, piPaddingTop) <= 0 && BoxValue(box, piBorderTopWidth) <= 0;
