@@ -112,6 +112,12 @@ private:
     // own kind (hidden, a block, a float, placed absolutely), which was then read whole.
     bool ReadAsBox(THtmlSymbol symbol, TProperties& pushed);
     void SkipHiddenElement(THtmlSymbol symbol);
+    // For an element of StyledBlockSymbols, its start tag current: whether the page's style gives it a box (a
+    // display other than inline, a float, an absolute place), read without building anything.
+    bool StyleMakesBox(THtmlSymbol symbol);
+    // Builds such an element as a division when its style gives it a box; false, with nothing read, otherwise.
+    bool ReadStyledBlock(THtmlSymbol symbol, const TSymbolSet& terminators);
+    void ParseIframe();
     // An element made an inline-block: one object in the line, its content read into a block inside it.
     void ReadInlineBlock(THtmlSymbol symbol, const TSymbolSet& terminators);
     // While it lives: the object of the inline-block whose set was just pushed stands in the line, and its cell

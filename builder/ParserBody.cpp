@@ -101,6 +101,15 @@ int CountLinkTagsAtMost(std::span<const std::uint8_t> bytes)
     return count;
 }
 
+// A float and an absolutely placed box are blocks whatever their display.
+bool Blockified(const TProperties& set)
+{
+    AlignmentCode side = AlignmentCode::None;
+    const Positioning position = set.PositioningOf();
+    return (set.FloatSideOf(side) && side != AlignmentCode::None) || position == Positioning::Absolute ||
+           position == Positioning::Fixed;
+}
+
 } // namespace
 
 // Pages with very many links get no keyboard focus place per link: the pre-pass counts them before any section
@@ -322,6 +331,11 @@ void THtmlParser::ParseBody(const TSymbolSet& terminators)
         case symBgsound: ParseBackgroundSound(); break;
         case symMeta: ParseMeta(); break;
         case symStyle: ParseStyleElement(); break;
+        case symSection: case symMain: case symFigure: case symFigcaption: case symDetails: case symSummary:
+        case symDialog: case symIframe:
+            if (!ReadStyledBlock(sy, terminators))
+                NextSymbol();
+            break;
         case symHtml:
             if (!FRootPushed && !FRootAttributes)
                 FRootAttributes = Attributes();
@@ -439,8 +453,10 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
     // 6. Anything outside the paragraph group is an implied end.
     auto readContent = [&] {
         StartGenerated(&attributes);
-        while (!terminators.Has(Sy()) && ParagraphGroup.Has(Sy())) {
-            if (Sy() == symUnknownTag)
+        while (!terminators.Has(Sy()) && (ParagraphGroup.Has(Sy()) || PassedOverSymbols.Has(Sy()))) {
+            if (StyledBlockSymbols.Has(Sy()) && StyleMakesBox(Sy()))
+                break;
+            if (Sy() == symUnknownTag || PassedOverSymbols.Has(Sy()))
                 NextSymbol();
             else
                 ParseInline();
@@ -523,7 +539,9 @@ void THtmlParser::ParseHeading()
             ParseParagraph({});
         else if (HeadingGroup.Has(sy))
             ParseInline();
-        else if (sy == symUnknownTag)
+        else if (StyledBlockSymbols.Has(sy) && ReadStyledBlock(sy, {symEndH}))
+            continue;
+        else if (sy == symUnknownTag || PassedOverSymbols.Has(sy))
             NextSymbol();
         else if (SectioningSymbols.Has(sy))
             ParseBlockContainer(sy, {symEndH});
@@ -648,12 +666,12 @@ void THtmlParser::ParseDivision(THtmlSymbol symbol, const TSymbolSet& terminator
     TProperties& pushed = Push(SymbolName(symbol), &attributes);
     if (ReadAsTablePart(symbol, pushed))
         return;
-    if (pushed.DisplayOf() == DisplayCode::InlineBlock) {
+    if (pushed.DisplayOf() == DisplayCode::InlineBlock && !Blockified(pushed)) {
         ReadInlineBlock(symbol, terminators);
         return;
     }
     // A hidden division is still built, as a block that takes no room: the viewer can show it again by its id.
-    if (pushed.DisplayOf() == DisplayCode::Inline) {
+    if (pushed.DisplayOf() == DisplayCode::Inline && !Blockified(pushed)) {
         // Its text joins the line it stands in, in its own font.
         StartInlineBox(pushed);
         ChangeFont();
@@ -703,6 +721,64 @@ void THtmlParser::ReadElementContent(THtmlSymbol symbol, const TSymbolSet& termi
 // ---------------------------------------------------------------------------------------------------------------
 // What an element's display asks of the builder beyond its tag's own kind of box
 
+bool THtmlParser::StyleMakesBox(THtmlSymbol symbol)
+{
+    if (symbol == symIframe)
+        return true;
+    // The set is pushed only to be read: counters and generated content wait for the element itself.
+    EnsureRootElement();
+    const int depth = Doc.PropStack.Count();
+    const TAttributeList& attributes = Attributes();
+    const TProperties& pushed = Doc.PropStack.PushElement(SymbolName(symbol), attributes.GetClass(),
+                                                          GetStyle(attributes), attributes.GetTitle(), {},
+                                                          attributes.GetId(), &attributes);
+    const DisplayCode display = pushed.DisplayOf();
+    const bool box = (display != DisplayCode::NotGiven && display != DisplayCode::Inline) || Blockified(pushed);
+    PopTo(depth);
+    return box;
+}
+
+bool THtmlParser::ReadStyledBlock(THtmlSymbol symbol, const TSymbolSet& terminators)
+{
+    if (!StyleMakesBox(symbol))
+        return false;
+    if (symbol == symIframe)
+        ParseIframe();
+    else
+        ParseDivision(symbol, terminators);
+    return true;
+}
+
+// The framed page is not shown: the frame is an empty box of its size (the style's, else its attributes', else
+// 300 by 150) with its frame, a two-pixel inset border unless FRAMEBORDER turns it off or the style gives one.
+void THtmlParser::ParseIframe()
+{
+    const TAttributeList attributes = Attributes();
+    TProperties& pushed = Push(u"iframe", &attributes);
+    auto size = [&](int index, THtmlSymbol symbol, int fallback) {
+        const TAttribute* given = attributes.Find(symbol);
+        if (given && given->IntValue > 0)
+            pushed.SetFromAttribute(index, given->Value.find(u'%') != u16::npos ? PropValue(given->Value)
+                                                                              : PropValue(given->IntValue));
+        else
+            pushed.SetFromAttribute(index, PropValue(fallback));
+    };
+    size(piWidth, symWidth, 300);
+    size(piHeight, symHeight, 150);
+    const TAttribute* frameBorder = attributes.Find(symFrameborder);
+    if (!(frameBorder && (frameBorder->Value == u"0" || SameTextAscii(frameBorder->Value, u"no"))))
+        for (int side = 0; side < 4; ++side) {
+            pushed.SetFromAttribute(piBorderTopStyle + side, PropValue(u"inset"));
+            pushed.SetFromAttribute(piBorderTopWidth + side, PropValue(2));
+        }
+    CloseSection();
+    TCellBasic* owner = FCell;
+    OpenBlock<TBlock>(&attributes);
+    FCell = owner;
+    Pop(u"iframe");
+    NextSymbol();
+}
+
 bool THtmlParser::ReadAsBox(THtmlSymbol symbol, TProperties& pushed)
 {
     // A link keeps to the inline reader, which marks its target.
@@ -713,12 +789,8 @@ bool THtmlParser::ReadAsBox(THtmlSymbol symbol, TProperties& pushed)
         SkipHiddenElement(symbol);
         return true;
     }
-    // A float and an absolutely placed box are blocks whatever their display, as an empty floated span sized by
-    // its width and height is.
-    AlignmentCode side = AlignmentCode::None;
-    const Positioning position = pushed.PositioningOf();
-    const bool blockified = (pushed.FloatSideOf(side) && side != AlignmentCode::None) ||
-                            position == Positioning::Absolute || position == Positioning::Fixed;
+    // As an empty floated span sized by its width and height is.
+    const bool blockified = Blockified(pushed);
     if (!blockified && display == DisplayCode::InlineBlock) {
         ReadInlineBlock(symbol, BlockEnds | CellTerminators);
         return true;

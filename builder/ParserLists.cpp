@@ -87,7 +87,7 @@ void THtmlParser::ParseList(THtmlSymbol symbol, const TSymbolSet& terminators)
             ParseBlockContainer(sy, listTerminators);
         else if (ListBlockContainers.Has(sy))
             ParseBlockContainer(sy, ItemEnds | listTerminators);
-        else
+        else if (!StyledBlockSymbols.Has(sy) || !ReadStyledBlock(sy, ItemEnds | listTerminators))
             NextSymbol();
     }
     if (counts)
@@ -140,7 +140,9 @@ void THtmlParser::ParseListItem(const TListItem& item, const TSymbolSet& termina
             if (!inList)
                 break;
             ParseParagraph({});
-        } else if (sy == symEndP || sy == symUnknownTag)
+        } else if (StyledBlockSymbols.Has(sy) && ReadStyledBlock(sy, terminators))
+            continue;
+        else if (sy == symEndP || sy == symUnknownTag || PassedOverSymbols.Has(sy))
             NextSymbol();
         else if (ListItemGroup.Has(sy))
             ParseInline();

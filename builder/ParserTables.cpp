@@ -103,6 +103,20 @@ void THtmlParser::ParseTable()
     const TAttributeList& attributes = Attributes();
     TProperties& properties = Push(u"table", &attributes);
     const int tableDepth = Doc.PropStack.Count();
+    // A table made a block is a block holding the table: the block takes the table's box (its width, margins,
+    // paddings, borders and background) and the grid inside keeps the width of its content.
+    TCellBasic* blockOwner = nullptr;
+    AlignmentCode side = AlignmentCode::None;
+    if (properties.DisplayOf() == DisplayCode::Block && properties.PositioningOf() == Positioning::Static &&
+        !(properties.FloatSideOf(side) && side != AlignmentCode::None)) {
+        blockOwner = t.Outer;
+        FCell = t.Outer;
+        t.Outer = &OpenBlock<TBlock>(&attributes).Content;
+        FCell = nullptr;
+        for (int index = piBackgroundColor; index <= piHeight; ++index)
+            properties.Props[std::size_t(index)] = PropValue();
+        properties.Props[piBackgroundImage] = PropValue();
+    }
     t.StyleGivesBorderWidth = properties.HasAnyBorderWidth();
     auto table = std::make_unique<THtmlTable>(Doc, properties, &attributes);
     t.Table = table.get();
@@ -127,6 +141,8 @@ void THtmlParser::ParseTable()
         throw;
     }
     AssembleTable(t, tableDepth);
+    if (blockOwner)
+        FCell = blockOwner;
     NextSymbol();
 }
 

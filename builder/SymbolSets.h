@@ -70,12 +70,22 @@ inline constexpr TSymbolSet ListSymbols = {symOl, symUl, symDir, symMenu, symDl}
 inline constexpr TSymbolSet ListEndSymbols = {symEndOl, symEndUl, symEndDir, symEndMenu, symEndDl, symEndBlockquote};
 // The block containers a heading reads inside itself, and the ones a list or list item reads.
 inline constexpr TSymbolSet SectioningSymbols = {symDiv, symHeader, symNav, symArticle, symAside, symFooter, symHgroup};
+// Block elements the builder has no handler of their own for: where the page's style gives one a display (or a
+// float, or an absolute place) it is built as a division with that display; otherwise it is passed over and its
+// content flows in what holds it.
+// IFRAME is among them, always a box.
+inline constexpr TSymbolSet StyledBlockSymbols = {symSection, symMain,    symFigure, symFigcaption,
+                                                  symDetails, symSummary, symDialog, symIframe};
+// Their tags (SECTION's aside) read as unknown tags where no box is built for them.
+inline constexpr TSymbolSet PassedOverSymbols = {
+    symMain, symEndMain, symFigure, symEndFigure, symFigcaption, symEndFigcaption, symDetails, symEndDetails,
+    symSummary, symEndSummary, symDialog, symEndDialog};
 // The end tags of block elements: inside an element that page style made a block (or hid), they end it too.
 inline constexpr TSymbolSet BlockEnds = {
     symEndP, symEndDiv, symEndLi, symEndDd, symEndDt, symEndOl, symEndUl, symEndDir, symEndMenu, symEndDl,
     symEndBlockquote, symEndAddress, symEndCenter, symEndForm, symEndFieldset, symEndLegend, symEndHeader,
     symEndNav, symEndArticle, symEndAside, symEndFooter, symEndHgroup, symEndSection, symEndH, symEndPre,
-    symEndBody, symEndHtml};
+    symEndBody, symEndHtml, symEndMain, symEndFigure, symEndFigcaption, symEndDetails, symEndSummary, symEndDialog};
 // What ends the content of a table cell.
 inline constexpr TSymbolSet CellTerminators = {
     symEndTable, symTd, symEndTd, symTr, symEndTr, symTh, symEndTh, symCaption, symEndCaption, symCol, symColgroup,
@@ -87,7 +97,8 @@ inline constexpr TSymbolSet NestingSymbols = {
     symUl, symDir, symMenu, symDl, symDd, symDt, symAddress, symBlockquote, symPre, symCenter, symA, symTable, symTd,
     symTr, symTh, symCaption, symFieldset, symLegend, symForm, symFont, symBasefont, symSub, symSup, symBig,
     symSmall, symDiv, symS, symStrike, symSpan, symLabel, symThead, symTbody, symTfoot, symHeader, symNav,
-    symArticle, symAside, symFooter, symHgroup, symMark};
+    symArticle, symAside, symFooter, symHgroup, symMark, symSection, symMain, symFigure, symFigcaption, symDetails,
+    symSummary, symDialog};
 
 // The inline phrase elements: a push or a pop and a change of font, nothing else.
 inline constexpr TSymbolSet PhraseSymbols = {symB,  symI,    symEm,   symStrong, symU,    symCite,

@@ -370,6 +370,19 @@ bool TBlock::HeightGiven() const
     return !height.IsEmpty() && !TProperties::IsUnsetLength(height) && !(height.IsText() && height.Text() == u"auto");
 }
 
+// A height the page gives is the block's height, what does not fit overflowing below it without pushing what follows
+// down. A percentage holds only where it is taken of a known height, the containing block of an absolutely placed
+// box: elsewhere it may be taken of an automatic height, which makes it automatic too. A table's HEIGHT stays the
+// least height it is, as a height on a table block does, and so does every height in quirks mode, where the
+// height also holds the paddings and pages written for it count on the box growing.
+bool TBlock::HeightHolds(int height) const
+{
+    if (Role != BlockRole::Plain || Document->Quirks || !HeightGiven())
+        return false;
+    const u16* text = BoxCells[std::size_t(BoxSlot(piHeight))].TextPtr();
+    return !(text && text->find(u'%') != u16::npos) || (IsAbsolute() && height >= 1);
+}
+
 void TBlock::SetBoxCell(int propIndex, int value)
 {
     BoxCells[std::size_t(BoxSlot(propIndex))] = PropValue(value);
@@ -760,11 +773,12 @@ int TBlock::LayoutBox(platform::Canvas& canvas, int x, int y, int xRef, int yRef
                                   0LL, LargestExtent));
     }
     // 10.
-    if (ClipsOverflow && (height >= 1 || HeightGiven()))
+    const bool heightHeld = (ClipsOverflow && (height >= 1 || HeightGiven())) || HeightHolds(height);
+    if (heightHeld)
         ContentBottom = BoxTop + std::max(height, 0);
     else
         ContentBottom = std::max({Content.ExtentContentBottom - shift, BoxTop, BoxTop + height});
-    if (IsAbsolute())
+    if (IsAbsolute() && !heightHeld)
         ContentBottom = std::max(ContentBottom, OwnIndents->FloatBottom());
     if (opensFrame)
         CloseFrame(canvas, ContentBottom - BoxTop + verticalPadding);

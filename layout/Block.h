@@ -224,6 +224,8 @@ protected:
     void SetBoxCell(int propIndex, int value);
     // Whether the element has a height of its own (an automatic one resolves to 0).
     bool HeightGiven() const;
+    // Whether the resolved height given keeps the block that tall whatever its content.
+    bool HeightHolds(int height) const;
     // The top margin collapses with the bottom margin of the section before the block in its parent cell.
     void MergeAdjacentMargins(bool topIsGap);
     // The margins each vertical edge collapsed, while the block is built; the box values follow them.

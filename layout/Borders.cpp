@@ -184,13 +184,17 @@ void PaintBorderRing(platform::PaintCanvas& canvas, Rect borderBox, Rect padding
     for (int side = 0; side < 4; ++side) {
         const std::uint8_t style = sides.Styles[std::size_t(side)];
         const Color c = sides.Colors[std::size_t(side)];
-        if (IsLine(style)) {
+        if (IsLine(style) && c != clNone) {
             lines.Add(side, style, c, widths[std::size_t(side)]);
             continue;
         }
         lines.Stroke();
-        if (c == clNone)
+        if (c == clNone) {
+            // A transparent side shows the background, which reaches under the border.
+            if (background != clNone && style != std::uint8_t(BorderStyle::None))
+                FillBand(canvas, borderBox, paddingBox, side, background);
             continue;
+        }
         const Color light = LighterShade(c), dark = DarkerShade(c);
         switch (static_cast<BorderStyle>(style)) {
         case BorderStyle::Solid: FillBand(canvas, borderBox, paddingBox, side, c); break;

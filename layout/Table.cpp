@@ -134,7 +134,7 @@ TCellObj::TCellObj(ThtDocument& document, TProperties& properties, const TAttrib
     int autoCount = 0;
     ResolveBoxValues(cells, 100, 0, Box, autoCount, 0, ExSize, EmSize);
     for (int side = piBorderTopColor; side <= piBorderLeftColor; ++side)
-        if (BoxValue(Box, side) == static_cast<int>(clNone))
+        if (TProperties::IsUnsetLength(cells[std::size_t(BoxSlot(side))]))
             BoxValue(Box, side) = static_cast<int>(clSilver);
     BrdTop = BoxValue(Box, piBorderTopWidth);
     BrdRight = BoxValue(Box, piBorderRightWidth);

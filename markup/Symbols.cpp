@@ -21,7 +21,7 @@ constexpr std::array<Row, N> Sorted(std::array<Row, N> rows)
 }
 
 // The tag table as listed; sorted at compile time for the lookup.
-constexpr auto Tags = Sorted(std::array<TTagInfo, 90>{{
+constexpr auto Tags = Sorted(std::array<TTagInfo, 97>{{
     {"HTML", symHtml, symEndHtml},
     {"TITLE", symTitle, symEndTitle},
     {"BODY", symBody, symEndBody},
@@ -112,6 +112,13 @@ constexpr auto Tags = Sorted(std::array<TTagInfo, 90>{{
     {"FOOTER", symFooter, symEndFooter},
     {"HGROUP", symHgroup, symEndHgroup},
     {"MARK", symMark, symEndMark},
+    {"MAIN", symMain, symEndMain},
+    {"FIGURE", symFigure, symEndFigure},
+    {"FIGCAPTION", symFigcaption, symEndFigcaption},
+    {"DETAILS", symDetails, symEndDetails},
+    {"SUMMARY", symSummary, symEndSummary},
+    {"DIALOG", symDialog, symEndDialog},
+    {"IFRAME", symIframe, symUnknownTag},
 }});
 
 // VALUE is listed twice, with one code.

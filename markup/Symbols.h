@@ -252,10 +252,23 @@ enum THtmlSymbol : std::uint8_t {
     symEndHgroup = 240,
     symMark = 241,
     symEndMark = 242,
+    symMain = 243,
+    symEndMain = 244,
+    symFigure = 245,
+    symEndFigure = 246,
+    symFigcaption = 247,
+    symEndFigcaption = 248,
+    symDetails = 249,
+    symEndDetails = 250,
+    symSummary = 251,
+    symEndSummary = 252,
+    symDialog = 253,
+    symEndDialog = 254,
+    symIframe = 255,
 };
 
 // The highest code in use; sets of symbols need this many plus one bits.
-constexpr int MaxHtmlSymbol = 242;
+constexpr int MaxHtmlSymbol = 255;
 
 // One row of the tag table: a tag without an end symbol has symUnknownTag there.
 struct TTagInfo {

@@ -600,11 +600,14 @@ bool TProperties::ShowsEmptyCells() const
 void TProperties::GatherBorderValues(TBoxCellArray& cells, bool useColorForBorders) const
 {
     for (int i = BoxFirst; i <= piLeft; ++i) cells[std::size_t(BoxSlot(i))] = Props[std::size_t(i)];
-    // A border colour that is not an ordinary colour (none, transparent, a system colour) is not given.
+    // A border colour that is not an ordinary colour (none, a system colour) is not given. A transparent one is
+    // given, as clNone, which paints nothing where the side still takes its width.
     for (int i = piBorderTopColor; i <= piBorderLeftColor; ++i) {
         const PropValue& v = Props[std::size_t(i)];
         const bool ordinary = v.IsNumeric() && (v.AsColor() & ~clPaletteFlag) <= 0x00FFFFFFu;
-        if (!ordinary) cells[std::size_t(BoxSlot(i))] = useColorForBorders ? Props[piColor] : PropValue(UnsetLength);
+        const bool transparent = v.IsNumeric() && !IsUnsetLength(v) && v.AsColor() == clNone;
+        if (!ordinary && !transparent)
+            cells[std::size_t(BoxSlot(i))] = useColorForBorders ? Props[piColor] : PropValue(UnsetLength);
     }
     for (int i = piBorderTopStyle; i <= piBorderLeftStyle; ++i) {
         BorderStyle s = BorderStyle::None;

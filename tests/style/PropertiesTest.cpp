@@ -316,7 +316,7 @@ TEST(Properties, BordersAndGatheredBoxCells)
     TBoxCellArray cells;
     p.GatherBorderValues(cells, true);
     auto cell = [&](int i) { return cells[std::size_t(BoxSlot(i))]; };
-    EXPECT_EQ(cell(piBorderTopColor), PropValue(Color(0x00112233)));
+    EXPECT_EQ(cell(piBorderTopColor), PropValue(clNone)) << "transparent is a colour given, which paints nothing";
     EXPECT_EQ(cell(piBorderRightColor), PropValue(Color(0x00112233)));
     EXPECT_EQ(cell(piBorderBottomColor), PropValue(Color(0x000000FF)));
     EXPECT_EQ(cell(piBorderLeftColor), PropValue(Color(0x02FF0000)));
@@ -325,7 +325,8 @@ TEST(Properties, BordersAndGatheredBoxCells)
     EXPECT_EQ(cell(piBorderBottomStyle), PropValue(std::uint8_t(0)));
     EXPECT_EQ(cell(piBorderRightWidth), PropValue(u"thin"));
     p.GatherBorderValues(cells, false);
-    EXPECT_TRUE(TProperties::IsUnsetLength(cell(piBorderTopColor)));
+    EXPECT_EQ(cell(piBorderTopColor), PropValue(clNone));
+    EXPECT_TRUE(TProperties::IsUnsetLength(cell(piBorderRightColor)));
     EXPECT_EQ(cell(piBorderBottomColor), PropValue(Color(0x000000FF)));
 
     TProperties dotted;
