@@ -286,8 +286,7 @@ void THtmlParser::AdoptBlock(std::unique_ptr<TBlock> block, TCellBasic& content)
 
 void THtmlParser::CollapseLastBottomMargin(TBlock& block)
 {
-    if (DropTrailingGap(block.Content))
-        block.TakeParagraphGap();
+    block.EndContent();
 }
 
 void THtmlParser::SkipToSymbol(THtmlSymbol symbol)
@@ -489,6 +488,7 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
     // 8.
     CloseSection();
     Pop(u"p");
+    block.EndContent();
     FCell = owner;
     inlineBlock.reset();
     if (Sy() == symEndP)

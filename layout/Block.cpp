@@ -28,16 +28,6 @@ std::uint8_t BlockAlignOf(const TProperties& properties)
     return 1;
 }
 
-// Collapses two adjoining vertical margins into one.
-int Collapse(int a, int b)
-{
-    if (a >= 0 && b >= 0)
-        return std::max(a, b);
-    if (a < 0 && b < 0)
-        return std::min(a, b);
-    return a + b;
-}
-
 // Sizes and offsets are whatever a page writes: sums of them are taken wide and bounded far inside an int.
 constexpr long long LargestExtent = 1 << 24;
 
@@ -179,46 +169,199 @@ void TBlock::ReadProperties(const TAttributeList* attributes, TProperties& prope
 // The block is created just before it is added to its parent cell, so the cell's last section is the one before it.
 void TBlock::MergeAdjacentMargins(bool topIsGap)
 {
+    TopMargins = BottomMargins = {};
+    TopMargins.Add(Margin(piMarginTop));
+    BottomMargins.Add(Margin(piMarginBottom));
     int& top = At(Box, piMarginTop);
     if (IsAbsolute()) {
         if (topIsGap)
-            top = 0;
+            SetTopMargins({});
         return;
     }
     if (Floats() || DisplayKind == DisplayNoneKind)
         return;
+    // A float is not the block before: the margins on either side of it adjoin. Nor is a block the margins
+    // collapsed through, which holds none.
     TSectionBase* previous = nullptr;
+    bool floatBetween = false;
     for (int i = ParentCell->Count() - 1; i >= 0 && !previous; --i) {
         TSectionBase& s = (*ParentCell)[i];
         const auto* block = dynamic_cast<const TBlock*>(&s);
-        if (!IsNone(s) && !(block && block->IsAbsolute()))
+        if (IsNone(s) || (block && block->IsAbsolute()))
+            continue;
+        if (block && block->Floats() && !block->IsTableWrapper())
+            floatBetween = true;
+        else if (!(block && block->Emptied && block->TopJoinsParent))
             previous = &s;
     }
     if (!previous) {
-        // First in its parent: the gap would only separate it from its parent's top edge.
-        if (topIsGap)
-            top = 0;
-        else if (ParentCell->OpeningTag == u"default" || ParentCell->OpeningTag == u"body")
-            if (const TBlock* parent = ParentCell->EnclosingBlock)
-                top = std::max(0, top - parent->Margin(piMarginTop));
+        // First in its parent: the gap would only separate it from its parent's top edge; under the body the
+        // body's margin counts as part of its own; elsewhere it collapses with its parent's.
+        if (topIsGap) {
+            SetTopMargins({});
+        } else if (ParentCell->OpeningTag == u"default" || ParentCell->OpeningTag == u"body") {
+            TopMeetsBody = ParentCell->EnclosingBlock != nullptr;
+            SetTopMargins(TopMargins);
+        } else if (const TBlock* parent = ParentCell->EnclosingBlock;
+                   parent && !floatBetween && JoinsParentEdge() && parent->TakesChildMargin(true)) {
+            PassToParentTop(TopMargins);
+            SetTopMargins({});
+            TopJoinsParent = true;
+        }
         return;
     }
     auto* block = dynamic_cast<TBlock*>(previous);
-    if (block && (block->Role == BlockRole::Table || block->Role == BlockRole::TableAndCaption) && block->Floats()) {
+    if (block && block->IsTableWrapper() && block->Floats()) {
         if (topIsGap)
-            top = 0;
+            SetTopMargins({});
+        return;
+    }
+    if (block && floatBetween) {
+        // The float goes below the block before it and its margin, as browsers place it: that margin stays
+        // where it is and this block's top makes up the rest of the collapsed margin.
+        TCollapsedMargin both = block->BottomMargins;
+        both.Add(TopMargins);
+        top = both.Value() - block->Margin(piMarginBottom);
+        block->BottomIsGap = false;
         return;
     }
     if (block) {
-        int& bottom = At(block->Box, piMarginBottom);
-        top = Collapse(bottom, top);
-        bottom = 0;
+        TCollapsedMargin both = block->BottomMargins;
+        both.Add(TopMargins);
+        SetTopMargins(both);
+        block->SetBottomMargins({});
         block->BottomIsGap = false;
         return;
     }
     const u16v tag = TagPath;
     if (ParentCell->OpeningTag == u"li" && topIsGap && (tag.starts_with(u"ul.") || tag.starts_with(u"ol.")))
-        top = 0;
+        SetTopMargins({});
+}
+
+void TBlock::SetTopMargins(const TCollapsedMargin& margins)
+{
+    TopMargins = margins;
+    const int value = margins.Value();
+    At(Box, piMarginTop) =
+        TopMeetsBody ? std::max(0, value - ParentCell->EnclosingBlock->Margin(piMarginTop)) : value;
+}
+
+void TBlock::SetBottomMargins(const TCollapsedMargin& margins)
+{
+    BottomMargins = margins;
+    At(Box, piMarginBottom) = margins.Value();
+}
+
+void TBlock::EndContent()
+{
+    // The last block's paragraph gap moves out as before; other margins collapse with the block's own bottom
+    // margin where nothing lies between the two.
+    if (DropTrailingGap(Content)) {
+        TakeParagraphGap();
+    } else if (TBlock* last = LastInFlowBlock(); last && last->JoinsParentEdge() && TakesChildMargin(false)) {
+        TCollapsedMargin both = BottomMargins;
+        both.Add(last->BottomMargins);
+        SetBottomMargins(both);
+        last->SetBottomMargins({});
+    }
+    if (!CollapsesThrough())
+        return;
+    Emptied = true;
+    if (TopJoinsParent) {
+        // Its top margin went to the block around it, and its bottom one follows.
+        PassToParentTop(BottomMargins);
+        SetBottomMargins({});
+        return;
+    }
+    TCollapsedMargin both = TopMargins;
+    both.Add(BottomMargins);
+    SetTopMargins({});
+    SetBottomMargins(both);
+}
+
+// Margins at this block's top join its parent's top margin, or the margin that one's top went to in turn.
+void TBlock::PassToParentTop(const TCollapsedMargin& margins)
+{
+    TBlock* holder = ParentCell->EnclosingBlock;
+    while (holder->TopJoinsParent)
+        holder = holder->ParentCell->EnclosingBlock;
+    TCollapsedMargin both = holder->TopMargins;
+    both.Add(margins);
+    holder->SetTopMargins(both);
+}
+
+// The last block of the content in the flow, when nothing comes after it but floats and boxes placed apart.
+TBlock* TBlock::LastInFlowBlock()
+{
+    for (int i = Content.Count() - 1; i >= 0; --i) {
+        TSectionBase& s = Content[i];
+        auto* block = dynamic_cast<TBlock*>(&s);
+        if (IsNone(s) || (block && (block->IsAbsolute() || block->Floats())))
+            continue;
+        return block;
+    }
+    return nullptr;
+}
+
+// A block of the kinds whose margins may collapse with its parent's (not a table, whose margins are its own
+// wrapper's, nor a fieldset, which takes its top margin at layout), and not moved down by clearance.
+bool TBlock::JoinsParentEdge() const
+{
+    return Role == BlockRole::Plain && !dynamic_cast<const TFieldsetBlock*>(this) && ClearKind == ClearSide::None &&
+           DisplayKind != DisplayNoneKind;
+}
+
+// Whether a first (top) or last (bottom) child's margin collapses with this block's: nothing separates the two
+// edges (padding, border, on the bottom a height of its own), and the block is not a box laid out on its own (a
+// float, an absolutely placed box, an inline-block, a clipping block, the body).
+bool TBlock::TakesChildMargin(bool top) const
+{
+    if (Role != BlockRole::Plain || dynamic_cast<const TFieldsetBlock*>(this) || Floats() || IsAbsolute() ||
+        HidesOverflow || DisplayKind == std::uint8_t(DisplayCode::InlineBlock) || DisplayKind == DisplayNoneKind)
+        return false;
+    // Most blocks give no padding, border or height: what is not given resolves to nothing, so they need no
+    // values resolved.
+    auto given = [this](int propIndex) {
+        const PropValue& cell = BoxCells[std::size_t(BoxSlot(propIndex))];
+        return !cell.IsEmpty() && !TProperties::IsUnsetLength(cell);
+    };
+    if (!HasBorder && !given(top ? piPaddingTop : piPaddingBottom) &&
+        (top || (!given(piHeight) && !given(piMinHeight))))
+        return true;
+    const TBoxValueArray box = ResolvedBox();
+    if (top)
+        return BoxValue(box, piPaddingTop) <= 0 && BoxValue(box, piBorderTopWidth) <= 0;
+    return BoxValue(box, piPaddingBottom) <= 0 && BoxValue(box, piBorderBottomWidth) <= 0 && !HeightGiven() &&
+           BoxValue(box, piMinHeight) <= 0;
+}
+
+TBoxValueArray TBlock::ResolvedBox() const
+{
+    TBoxValueArray box = Box;
+    int autoCount = 0;
+    ResolveBoxValues(BoxCells, 400, 400, box, autoCount, DefaultBorderWidth(), ExSize, EmSize);
+    return box;
+}
+
+bool TBlock::CollapsesThrough() const
+{
+    if (Role != BlockRole::Plain || dynamic_cast<const TBlockLI*>(this) || dynamic_cast<const THRBlock*>(this) ||
+        dynamic_cast<const TFieldsetBlock*>(this))
+        return false;
+    if (DisplayKind == DisplayNoneKind || DisplayKind == std::uint8_t(DisplayCode::InlineBlock) || Floats() ||
+        IsAbsolute() || ClearKind != ClearSide::None || HidesOverflow)
+        return false;
+    for (const auto& s : Content.Sections) {
+        const auto* block = dynamic_cast<const TBlock*>(s.get());
+        if (!IsNone(*s) && !(block && block->Emptied && block->Margin(piMarginTop) == 0 &&
+                             block->Margin(piMarginBottom) == 0))
+            return false;
+    }
+    const TBoxValueArray box = ResolvedBox();
+    for (int side : {piPaddingTop, piPaddingBottom, piBorderTopWidth, piBorderBottomWidth, piHeight, piMinHeight})
+        if (BoxValue(box, side) > 0)
+            return false;
+    return true;
 }
 
 bool TBlock::HeightGiven() const
@@ -247,8 +390,12 @@ void TBlock::SetBoxCell(int propIndex, int value)
 
 void TBlock::TakeParagraphGap()
 {
-    At(Box, piMarginBottom) = 14;
-    BottomIsGap = true;
+    // A bottom margin of the block's own collapses with the gap rather than give way to it.
+    if (BottomMargins.Positive == 0 && BottomMargins.Negative == 0)
+        BottomIsGap = true;
+    TCollapsedMargin both = BottomMargins;
+    both.Add(14);
+    SetBottomMargins(both);
 }
 
 bool DropTrailingGap(TCellBasic& cell)
@@ -256,7 +403,7 @@ bool DropTrailingGap(TCellBasic& cell)
     for (int i = cell.Count() - 1; i >= 0; --i) {
         TSectionBase& s = cell[i];
         auto* block = dynamic_cast<TBlock*>(&s);
-        if (block && block->IsAbsolute())
+        if (block && (block->IsAbsolute() || block->Floats()))
             continue;
         if (!block)
             return false;

@@ -27,6 +27,7 @@
 #include "style/Fonts.h"
 #include "style/Properties.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -69,6 +70,24 @@ public:
     // Valid when Ready.
     virtual const platform::Bitmap& Picture() const = 0;
     virtual const platform::Mask* PictureMask() const = 0; // null for an opaque picture
+};
+
+// Vertical margins that adjoin collapse into one: the largest positive one plus the most negative one.
+struct TCollapsedMargin {
+    int Positive = 0;
+    int Negative = 0;
+
+    void Add(int margin)
+    {
+        Positive = std::max(Positive, margin);
+        Negative = std::min(Negative, margin);
+    }
+    void Add(const TCollapsedMargin& other)
+    {
+        Add(other.Positive);
+        Add(other.Negative);
+    }
+    int Value() const { return Positive + Negative; }
 };
 
 // What a block stands for in its cell, for the rules that single out the body and the table wrappers.
@@ -118,6 +137,9 @@ public:
     // --- for the builder
     // The bottom margin becomes the paragraph gap (the last gap inside was dropped into it).
     void TakeParagraphGap();
+    // Called when the element's content ends: the margins at the block's bottom edge collapse, and those of a
+    // block left empty collapse through it.
+    void EndContent();
 
     // The padding box inside a border box.
     Rect PaddingBox(const Rect& border) const;
@@ -136,6 +158,7 @@ public:
     bool Floats() const { return FloatKind != AlignmentCode::None; }
     bool IsAbsolute() const { return PositionKind == Positioning::Absolute || PositionKind == Positioning::Fixed; }
     bool IsRelative() const { return PositionKind == Positioning::Relative; }
+    bool IsTableWrapper() const { return Role == BlockRole::Table || Role == BlockRole::TableAndCaption; }
     int Margin(int propIndex) const { return Box[std::size_t(BoxSlot(propIndex))]; }
 
     TBlockCell Content;
@@ -205,6 +228,23 @@ protected:
     bool HeightHolds(int height) const;
     // The top margin collapses with the bottom margin of the section before the block in its parent cell.
     void MergeAdjacentMargins(bool topIsGap);
+    // The margins each vertical edge collapsed, while the block is built; the box values follow them.
+    void SetTopMargins(const TCollapsedMargin& margins);
+    void SetBottomMargins(const TCollapsedMargin& margins);
+    // Whether nothing in the block keeps its top and bottom margins apart: no content, no padding or border, no
+    // height, and no box of its own kind (a float, a clear, an inline-block, a clipping block).
+    bool CollapsesThrough() const;
+    // The box values as the element gives them, before any layout (percentages of 400 pixels).
+    TBoxValueArray ResolvedBox() const;
+    void PassToParentTop(const TCollapsedMargin& margins);
+    TBlock* LastInFlowBlock();
+    bool JoinsParentEdge() const;
+    bool TakesChildMargin(bool top) const;
+
+    TCollapsedMargin TopMargins, BottomMargins;
+    bool TopMeetsBody = false;   // first in the body: the body's top margin is part of its own
+    bool TopJoinsParent = false; // first in its parent: its top margin went to the parent's
+    bool Emptied = false;        // its margins collapsed through it
 
     BlockRole Role;
     bool HidesOverflow = false; // from the properties; ClipsOverflow is decided per layout

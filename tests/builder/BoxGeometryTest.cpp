@@ -8,21 +8,6 @@
 namespace lantern::testbuilder {
 namespace {
 
-// The block of the element with this id.
-const TBlock* FindById(const TSectionBaseList& cell, u16v id)
-{
-    const u16 mark = u"#" + u16(id);
-    return FindBlockWhere(cell, [&](const TBlock& block) { return u16v(block.TagPath).ends_with(mark); });
-}
-
-Rect Box(const TBuiltPage& page, u16v id)
-{
-    const TBlock* block = FindById(page.Doc, id);
-    if (!block)
-        throw std::runtime_error("no block with id " + ToUtf8(id));
-    return block->BorderBoxAt(block->LayoutX());
-}
-
 // Lays the page out in a view of this size and paints it; returns the picture.
 QImage LayOutInView(TBuiltPage& page, int width, int height)
 {

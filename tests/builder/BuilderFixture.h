@@ -190,6 +190,21 @@ public:
     u16 BaseUrl;
 };
 
+// The block of the element with this id, and its border box where the last layout put it.
+inline const TBlock* FindById(const TSectionBaseList& cell, u16v id)
+{
+    const u16 mark = u"#" + u16(id);
+    return FindBlockWhere(cell, [&](const TBlock& block) { return u16v(block.TagPath).ends_with(mark); });
+}
+
+inline Rect Box(const TBuiltPage& page, u16v id)
+{
+    const TBlock* block = FindById(page.Doc, id);
+    if (!block)
+        throw std::runtime_error("no block with id " + ToUtf8(id));
+    return block->BorderBoxAt(block->LayoutX());
+}
+
 // A page and the tree its body's content builds (see Tree), as the parameter of a table of cases.
 struct TTreeCase {
     const char* Name;
