@@ -137,6 +137,12 @@ public:
             ledger_->Forget();
         return *p_;
     }
+    // The same, for drawing that stays inside `area`: only what the canvas remembers of that area is dropped.
+    QPainter& Native(const Rect& area)
+    {
+        Touch(area);
+        return *p_;
+    }
 
     // The map every colour goes through until it is changed; none draws colours as given. Borrowed.
     void SetColorMap(const ColorMap* map) { colorMap_ = map; }

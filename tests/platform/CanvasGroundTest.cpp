@@ -58,6 +58,8 @@ std::vector<Case> Drawings()
         {"a tiled picture", [picture](PaintCanvas& p) { p.FillTiled(Rect{30, 30, 50, 40}, picture, Point{0, 0}); }},
         {"a focus frame", [](PaintCanvas& p) { p.DrawFocusRect(Rect{30, 30, 50, 40}); }},
         {"the painter itself", [](PaintCanvas& p) { p.Native().fillRect(30, 30, 5, 5, Qt::blue); }},
+        {"the painter inside an area",
+         [](PaintCanvas& p) { p.Native(Rect{30, 30, 35, 35}).fillRect(30, 30, 5, 5, Qt::blue); }},
         // A fill of the same colour inside a clip says nothing about the pixels outside it.
         {"a clipped fill",
          [](PaintCanvas& p) {
