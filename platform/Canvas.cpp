@@ -159,13 +159,22 @@ inline void BlendSpan(std::uint32_t* dst, const std::uint8_t* src, int count, st
     }
 }
 
-// One glyph's coverage in an opaque colour, its pen at the device pixel (x, baseline). Where the ledger knows a
-// row to hold one colour under the glyph, the blends over that colour are read from a table instead of computed;
-// columns already drawn over (the glyph before, leaning into this one) are blended.
+// What a glyph over a plain ground is drawn from: the table of the 256 blends of the ink over that ground, and the
+// face's masks already turned into those blends (null when the face keeps none).
+struct GroundInk {
+    std::uint32_t Ground = 0;
+    const std::uint32_t* Blends = nullptr;
+    const std::uint32_t* Painted = nullptr;
+};
+
+// One glyph's coverage in an opaque colour, its pen at the device pixel (x, baseline). Where the ledger knows a row to hold one colour under the glyph, the pixels over that colour are copied
+// from the face's painted masks instead of blended; columns already drawn over (the glyph before, leaning into
+// this one) are blended.
 template <class InkOver>
 void BlendGlyph(const BlendSurface& to, int x, int baseline, const GlyphMask& m, const std::uint8_t* coverage,
                 std::uint32_t color, PixelLedger& ledger, InkOver&& inkOver)
 {
+    GroundInk ink;
     const int left = std::max(x + m.Left, to.Area.left);
     const int right = std::min(x + m.Left + m.Width, to.Area.right);
     const int top = std::max(baseline + m.Top, to.Area.top);
@@ -186,9 +195,14 @@ void BlendGlyph(const BlendSurface& to, int x, int baseline, const GlyphMask& m,
         }
         BlendSpan(dst, src, plain - left, color);
         if (plain < right) {
-            const std::uint32_t* ink = inkOver(known.Color);
-            for (int i = plain - left; i < right - left; ++i)
-                dst[i] = ink[src[i]];
+            if (!ink.Blends || ink.Ground != known.Color)
+                ink = inkOver(known.Color);
+            if (ink.Painted)
+                std::memcpy(dst + (plain - left), ink.Painted + m.Offset + (src - coverage) + (plain - left),
+                            sizeof(std::uint32_t) * std::size_t(right - plain));
+            else
+                for (int i = plain - left; i < right - left; ++i)
+                    dst[i] = ink.Blends[src[i]];
         }
         known.Touch(left, right);
     }
@@ -494,11 +508,10 @@ void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip, con
     BlendSurface surface{};
     PixelLedger* ledger = image ? &LedgerOf(*image) : nullptr;
     const std::uint32_t rgb = color.rgb();
-    const InkTable* table = nullptr;
+    GlyphMasks* masks = nullptr;
     auto inkOver = [&](std::uint32_t ground) {
-        if (!table || table->Ground != ground)
-            table = &InkOver(rgb, ground);
-        return table->Values.data();
+        const std::uint32_t* blends = InkOver(rgb, ground).Values.data();
+        return GroundInk{ground, blends, masks->Painted(rgb, ground, blends)};
     };
     if (image) {
         const Rect area = Within(clip_.Area, clip).Offset(shift.x, shift.y);
@@ -511,7 +524,7 @@ void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip, con
     std::vector<quint32> indexes;
     std::vector<QPointF> positions;
     for (int face = 0; face < faces; ++face) {
-        GlyphMasks* masks = image ? font.Masks(face) : nullptr;
+        masks = image ? font.Masks(face) : nullptr;
         indexes.clear();
         positions.clear();
         bool other = false;
