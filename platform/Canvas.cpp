@@ -159,6 +159,18 @@ inline void BlendSpan(std::uint32_t* dst, const std::uint8_t* src, int count, st
     }
 }
 
+// A glyph's row is a few pixels: copied in line, as a call to copy memory costs more than the copy.
+inline void CopyPixels(std::uint32_t* dst, const std::uint32_t* src, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+#endif
+    for (; i < count; ++i)
+        dst[i] = src[i];
+}
+
 // What a glyph over a plain ground is drawn from: the table of the 256 blends of the ink over that ground, and the
 // face's masks already turned into those blends (null when the face keeps none).
 struct GroundInk {
@@ -198,8 +210,8 @@ void BlendGlyph(const BlendSurface& to, int x, int baseline, const GlyphMask& m,
             if (!ink.Blends || ink.Ground != known.Color)
                 ink = inkOver(known.Color);
             if (ink.Painted)
-                std::memcpy(dst + (plain - left), ink.Painted + m.Offset + (src - coverage) + (plain - left),
-                            sizeof(std::uint32_t) * std::size_t(right - plain));
+                CopyPixels(dst + (plain - left), ink.Painted + m.Offset + (src - coverage) + (plain - left),
+                           right - plain);
             else
                 for (int i = plain - left; i < right - left; ++i)
                     dst[i] = ink.Blends[src[i]];
