@@ -80,7 +80,7 @@ private:
         std::uint32_t Ground = 0;
         std::vector<std::uint32_t> Pixels; // as long as the part of store_ turned so far
     };
-    std::array<PaintedStore, 3> painted_{};
+    std::array<PaintedStore, 8> painted_{};
     std::size_t nextPainted_ = 0;
 };
 
