@@ -112,6 +112,23 @@ private:
     // own kind (hidden, a block, a float, placed absolutely), which was then read whole.
     bool ReadAsBox(THtmlSymbol symbol, TProperties& pushed);
     void SkipHiddenElement(THtmlSymbol symbol);
+    // An element made an inline-block: one object in the line, its content read into a block inside it.
+    void ReadInlineBlock(THtmlSymbol symbol, const TSymbolSet& terminators);
+    // While it lives: the object of the inline-block whose set was just pushed stands in the line, and its cell
+    // is the current one, for the element's block. It ends after the element was popped, and goes back to the
+    // line, also when a failure of the readers unwinds past it (the line owns the cell being filled).
+    class TInlineBlockFrame {
+    public:
+        TInlineBlockFrame(THtmlParser& parser, THtmlSymbol symbol);
+        ~TInlineBlockFrame();
+        TInlineBlockFrame(const TInlineBlockFrame&) = delete;
+        TInlineBlockFrame& operator=(const TInlineBlockFrame&) = delete;
+
+    private:
+        THtmlParser& parser_;
+        std::unique_ptr<TSection> line_;
+        TCellBasic* cell_;
+    };
 
     // --- ParserInline.cpp
     void ParseInline();

@@ -14,6 +14,7 @@
 #include "style/StyleList.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 namespace lantern {
@@ -194,7 +195,8 @@ TProperties& THtmlParser::PushInline(u16v tag, const TAttributeList* attributes,
 
 void THtmlParser::StartInlineBox(TProperties& pushed)
 {
-    // An inline-block is one box on its line, never split: what it holds keeps to one line.
+    // An element the builder reads as an inline box though its display asks for an inline-block is at least
+    // never split: what it holds keeps to one line.
     if (pushed.Props[piWhiteSpace].IsEmpty() && pushed.DisplayOf() == DisplayCode::InlineBlock)
         pushed.Props[piWhiteSpace] = PropValue(u"nowrap");
     pushed.TakeInlineBackground();
@@ -456,6 +458,10 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
             NextSymbol();
         return;
     }
+    // Made an inline-block, its block stands in the line as one box.
+    std::optional<TInlineBlockFrame> inlineBlock;
+    if (pushed.DisplayOf() == DisplayCode::InlineBlock)
+        inlineBlock.emplace(*this, symP);
     CloseSection(closeAt);
     ApplyAlign(attributes);
     TCellBasic* owner = FCell;
@@ -468,6 +474,7 @@ void THtmlParser::ParseParagraph(const TSymbolSet& terminators)
     CloseSection();
     Pop(u"p");
     FCell = owner;
+    inlineBlock.reset();
     if (Sy() == symEndP)
         NextSymbol();
 }
@@ -485,6 +492,9 @@ void THtmlParser::ParseHeading()
     const char16_t tag[] = {u'h', char16_t(u'0' + level), 0};
     TProperties& pushed = Push(tag, &attributes);
     const bool isInline = pushed.DisplayOf() == DisplayCode::Inline;
+    std::optional<TInlineBlockFrame> inlineBlock;
+    if (pushed.DisplayOf() == DisplayCode::InlineBlock)
+        inlineBlock.emplace(*this, symH);
     if (isInline) {
         StartInlineBox(pushed);
         ChangeFont();
@@ -529,6 +539,7 @@ void THtmlParser::ParseHeading()
         Pop(tag);
         FCell = owner;
     }
+    inlineBlock.reset();
     if (Sy() == symEndH)
         NextSymbol();
 }
@@ -637,6 +648,10 @@ void THtmlParser::ParseDivision(THtmlSymbol symbol, const TSymbolSet& terminator
     TProperties& pushed = Push(SymbolName(symbol), &attributes);
     if (ReadAsTablePart(symbol, pushed))
         return;
+    if (pushed.DisplayOf() == DisplayCode::InlineBlock) {
+        ReadInlineBlock(symbol, terminators);
+        return;
+    }
     // A hidden division is still built, as a block that takes no room: the viewer can show it again by its id.
     if (pushed.DisplayOf() == DisplayCode::Inline) {
         // Its text joins the line it stands in, in its own font.
@@ -704,6 +719,10 @@ bool THtmlParser::ReadAsBox(THtmlSymbol symbol, TProperties& pushed)
     const Positioning position = pushed.PositioningOf();
     const bool blockified = (pushed.FloatSideOf(side) && side != AlignmentCode::None) ||
                             position == Positioning::Absolute || position == Positioning::Fixed;
+    if (!blockified && display == DisplayCode::InlineBlock) {
+        ReadInlineBlock(symbol, BlockEnds | CellTerminators);
+        return true;
+    }
     if (!blockified && display != DisplayCode::Block && display != DisplayCode::ListItem)
         return false;
     // The block goes between what came before the element on its line and what follows it.

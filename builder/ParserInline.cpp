@@ -4,6 +4,7 @@
 #include "layout/Block.h"
 #include "layout/Document.h"
 #include "layout/ImageObj.h"
+#include "layout/InlineBlock.h"
 #include "layout/TextSection.h"
 #include "style/ColorParser.h"
 #include "style/FontInfo.h"
@@ -360,6 +361,34 @@ void THtmlParser::PlaceImage()
     object->SetFromProperties(Top());
     EnsureSection().PlaceObject(std::move(object), TagPosition());
     Pop(tag);
+}
+
+// The object goes into the line at the element's tag, and the line waits while the element's content is read
+// into the object's own cell, as a block of the element's style.
+THtmlParser::TInlineBlockFrame::TInlineBlockFrame(THtmlParser& parser, THtmlSymbol symbol) : parser_(parser)
+{
+    auto object = std::make_unique<TInlineBlockObj>(parser.Doc, parser.Top());
+    TInlineBlockObj& box = *object;
+    parser.EnsureSection().PlaceObject(std::move(object), parser.TagPosition());
+    if (symbol == symA && parser.FLinkOpen)
+        box.Link = parser.FLinkTarget;
+    line_ = std::move(parser.FSection);
+    cell_ = parser.FCell;
+    parser.FCell = &box.Content;
+}
+
+THtmlParser::TInlineBlockFrame::~TInlineBlockFrame()
+{
+    parser_.CloseSection();
+    parser_.FCell = cell_;
+    parser_.FSection = std::move(line_);
+    parser_.ChangeFont();
+}
+
+void THtmlParser::ReadInlineBlock(THtmlSymbol symbol, const TSymbolSet& terminators)
+{
+    const TInlineBlockFrame frame(*this, symbol);
+    ReadElementContent(symbol, terminators, true);
 }
 
 } // namespace lantern

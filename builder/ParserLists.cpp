@@ -6,6 +6,8 @@
 #include "layout/TextSection.h"
 #include "style/Properties.h"
 
+#include <optional>
+
 namespace lantern {
 
 namespace {
@@ -106,8 +108,12 @@ void THtmlParser::ParseListItem(const TListItem& item, const TSymbolSet& termina
     TProperties& pushed = Push(tag, &attributes);
     // 2. An inline item flows in the line of the items before it, with no marker and no box of its own, as
     // breadcrumbs and inline menus ask; one made a block has no marker.
-    TCellBasic* owner = FCell;
+    // An item made inline-block stands in that line as one box, without a marker.
     const DisplayCode display = pushed.DisplayOf();
+    std::optional<TInlineBlockFrame> inlineBlock;
+    if (display == DisplayCode::InlineBlock)
+        inlineBlock.emplace(*this, item.ItemSymbol);
+    TCellBasic* owner = FCell;
     const bool isInline = display == DisplayCode::Inline;
     TBlock* block = nullptr;
     if (isInline) {
@@ -115,7 +121,7 @@ void THtmlParser::ParseListItem(const TListItem& item, const TSymbolSet& termina
         ChangeFont();
     } else {
         CloseSection();
-        if (display == DisplayCode::Block)
+        if (display == DisplayCode::Block || inlineBlock)
             block = &OpenBlock<TBlock>(&attributes);
         else
             block = &OpenBlock<TBlockLI>(&attributes, FListDepth, item.Number, item.Type, item.Plain, item.ListSymbol);
@@ -148,7 +154,7 @@ void THtmlParser::ParseListItem(const TListItem& item, const TSymbolSet& termina
             break;
     }
     // 5. An empty item still gets a line, and with it its marker.
-    if (block && FSection && FSection.get() == first && FSection->Text.empty())
+    if (block && !inlineBlock && FSection && FSection.get() == first && FSection->Text.empty())
         FSection->AppendChar(0xA0, TagPosition());
     // 6.
     EndGenerated(tag);
@@ -160,6 +166,7 @@ void THtmlParser::ParseListItem(const TListItem& item, const TSymbolSet& termina
     CollapseLastBottomMargin(*block);
     Pop(tag);
     FCell = owner;
+    inlineBlock.reset();
 }
 
 } // namespace lantern

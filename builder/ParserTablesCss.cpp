@@ -76,6 +76,12 @@ bool THtmlParser::ReadAsTablePart(THtmlSymbol symbol, TProperties& pushed)
     // Past the depth tables may nest to, the element stays a block.
     if (FTableDepth >= MaxTableDepth)
         return false;
+    // An inline-table stands in its line as an inline-block holding the table.
+    if (display == DisplayCode::InlineTable) {
+        const TInlineBlockFrame frame(*this, symbol);
+        ReadCssTable(symbol, pushed, false);
+        return true;
+    }
     ReadCssTable(symbol, pushed, !table);
     return true;
 }

@@ -150,11 +150,15 @@ void TCellBasic::CopySelection()
     const int selStart = Document->SelStart, selEnd = Document->SelEnd;
     if (selStart >= selEnd)
         return;
-    for (const auto& s : Sections) {
-        if (s->FirstChar >= selEnd)
+    // A section's positions reach to the next one's first: a text section's inline-blocks are numbered after its
+    // own characters.
+    for (std::size_t i = 0; i < Sections.size(); ++i) {
+        const TSectionBase& s = *Sections[i];
+        if (s.FirstChar >= selEnd)
             break;
-        if (s->FirstChar + s->CharCount > selStart)
-            s->CopySelection();
+        const int end = i + 1 < Sections.size() ? Sections[i + 1]->FirstChar : FirstChar + CharCount;
+        if (std::max(end, s.FirstChar + s.CharCount) > selStart)
+            Sections[i]->CopySelection();
     }
 }
 

@@ -79,7 +79,7 @@ int ObjectTop(const TFloatingObj& object, const TFontObj& run, int baseline, int
     case AlignmentCode::Top: return lineTop + object.TopGap;
     case AlignmentCode::Middle:
         return baseline + run.Descent - run.FontHeight / 2 - (object.Height + object.BottomGap - object.TopGap) / 2;
-    default: return baseline - object.Height - object.BottomGap;
+    default: return baseline - object.Height - object.BottomGap + object.Depth();
     }
 }
 

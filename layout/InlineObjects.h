@@ -25,6 +25,8 @@ class PaintCanvas;
 
 class TFontObj;
 class TImageObj;
+class TInlineBlockObj;
+class ThtDocument;
 
 class TFloatingObj : public TIDObject {
 public:
@@ -38,12 +40,23 @@ public:
     virtual void MeasureObject(platform::Canvas& canvas, const TFontObj& run, int availableHeight,
                                int availableWidth) = 0;
     virtual std::unique_ptr<TFloatingObj> CloneObject() const = 0;
+    // A copy for another document (printing): objects that hold sections of their own make them for it.
+    virtual std::unique_ptr<TFloatingObj> CloneFor(ThtDocument&) const { return CloneObject(); }
+    // After MeasureObject, for an object that holds sections of its own: lays them out at the width it settled,
+    // numbering their characters from counter, which it advances. Height is known after it.
+    virtual void LayOutContent(platform::Canvas&, int& /*counter*/) {}
+    // The narrowest the object can be, for the widths of the text around it.
+    virtual int MinimumWidth() const { return Width; }
+    // How far the box reaches below the baseline it stands on: nothing for a picture.
+    virtual int Depth() const { return 0; }
     // Paints the object for the line it stands on: x where it starts (its left gap included), the baseline and
     // the top of the line (screen Y); a float is drawn at its own place with both at its top. Pictures and
     // panels draw themselves; the base draws nothing.
     virtual void Draw(platform::PaintCanvas& canvas, int x, const TFontObj& run, int baseline, int lineTop);
     // Pictures answer the pointer; panels do not.
     virtual TImageObj* AsImage() { return nullptr; }
+    virtual TInlineBlockObj* AsInlineBlock() { return nullptr; }
+    virtual const TInlineBlockObj* AsInlineBlock() const { return nullptr; }
     // The element's style: vertical alignment, float, margins as gaps, width and height, the title, and a CSS
     // border style that replaces the HTML border.
     void SetFromProperties(const TProperties& properties);

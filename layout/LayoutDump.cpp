@@ -1,6 +1,7 @@
 #include "layout/LayoutDump.h"
 
 #include "layout/Block.h"
+#include "layout/InlineBlock.h"
 #include "layout/Sections.h"
 #include "layout/Table.h"
 #include "layout/TableBlock.h"
@@ -165,6 +166,14 @@ void AppendSection(std::string& out, const TSectionBase& section, int depth)
                    FirstWords(*text, line) + "\"\n";
         y += line.FullHeight();
     }
+    // Inline-blocks with their content, laid out from their own top.
+    for (const auto& object : text->Objects.Objects)
+        if (const TInlineBlockObj* box = object->AsInlineBlock()) {
+            out += pad + Format("  inline-block at=%d w=%d h=%d below=%d chars=%d+%d\n", box->Pos, box->Width,
+                                box->Height, box->Depth(), box->FirstChar(), box->EndChar() - box->FirstChar());
+            for (int i = 0; i < box->Content.Count(); ++i)
+                AppendSection(out, box->Content[i], depth + 2);
+        }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "layout/Document.h"
 #include "layout/IndentManager.h"
+#include "layout/InlineBlock.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>
@@ -245,6 +246,7 @@ int TSection::Layout(platform::Canvas& canvas, int x, int y, int, int, int avail
     TallestLine = 0;
     countCache_.Start = -1;
     WidestLine = 0;
+    gaps_.clear();
     if (CharCount == 0) {
         BoxHeight = indents.ClearSpace(ClearKind, y);
         maxWidth = 0;
@@ -279,8 +281,18 @@ int TSection::Layout(platform::Canvas& canvas, int x, int y, int, int, int avail
 
 void TSection::LayOutObjects(platform::Canvas& canvas, int width, int height, int& maxWidth)
 {
+    gaps_.clear();
+    int shift = 0;
     for (const auto& object : Objects.Objects) {
         object->MeasureObject(canvas, Fonts.RunAt(object->Pos), height, width);
+        // What an inline-block holds is numbered right after its mark.
+        const int start = FirstChar + object->Pos + 1 + shift;
+        int counter = start;
+        object->LayOutContent(canvas, counter);
+        if (counter > start) {
+            gaps_.push_back({object->Pos, counter - start});
+            shift += counter - start;
+        }
         maxWidth = std::max(maxWidth, object->Width);
         // As measuring sets it, for a section no one measured: text may break beside a float, even unwrapped.
         if (object->Floats())
@@ -483,9 +495,14 @@ int TSection::FinishLine(platform::Canvas& canvas, TLineWork& work, int start, i
             line.GapBelow = std::max(line.GapBelow, excess - excess / 2);
             break;
         }
-        default:
-            line.GapAbove = std::max(line.GapAbove, h + line.Descent - line.LineHeight);
+        default: {
+            // On the baseline: what reaches below it (an inline-block's last lines) goes into the descent.
+            const int depth = object.Depth();
+            line.GapAbove = std::max(line.GapAbove, h - depth + line.Descent - line.LineHeight);
+            if (depth > 0)
+                line.GapBelow = std::max(line.GapBelow, depth - line.Descent);
             break;
+        }
         }
     }
     // 5. Controls likewise, by their own alignment codes.
@@ -550,7 +567,7 @@ int TSection::FinishLine(platform::Canvas& canvas, TLineWork& work, int start, i
 void TSection::EndLayout(int startY, int& counter)
 {
     // 6.
-    counter = FirstChar + CharCount;
+    counter = EndPos();
     // 7.
     if (int* baseline = Document->FirstLineBaseline; baseline && *baseline == 0 && !Lines.empty()) {
         const LineRec& first = Lines.front();
@@ -578,9 +595,11 @@ void TSection::EndLayout(int startY, int& counter)
 
 bool TSection::CaretToPoint(platform::Canvas* canvas, int pos, int& x, int& y) const
 {
-    if (CharCount == 0 || Lines.empty() || pos < FirstChar || pos >= FirstChar + CharCount)
+    if (const TInlineBlockObj* box = InlineBlockHolding(pos))
+        return box->CaretToPoint(canvas, pos, x, y);
+    if (CharCount == 0 || Lines.empty() || pos < FirstChar || pos >= EndPos())
         return false;
-    const int offset = pos - FirstChar;
+    const int offset = IndexOf(pos);
     int top = BoxTop;
     for (const LineRec& line : Lines) {
         if (line.LineChars > 0 && offset < line.LineStart + line.LineChars) {
@@ -630,7 +649,7 @@ void TSection::MeasureWidths(platform::Canvas& canvas, int& minWidth, int& maxWi
             minWidth = std::max(minWidth, object->HorizontalExtent());
             BreakClasses[static_cast<std::size_t>(object->Pos)] = BreakNormal;
         } else {
-            minWidth = std::max(minWidth, object->Width);
+            minWidth = std::max(minWidth, object->MinimumWidth());
         }
     }
     // 3.

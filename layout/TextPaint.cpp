@@ -9,6 +9,7 @@
 #include "layout/FormControls.h"
 #include "layout/ImageObj.h"
 #include "layout/IndentManager.h"
+#include "layout/InlineBlock.h"
 #include "layout/Maps.h"
 #include "platform/Canvas.h"
 
@@ -57,11 +58,11 @@ std::vector<TSection::TInlineSpan> TSection::InlineSpans() const
             return; // begins after this section
         int end = SourceToDocPos(r.EndSrc, false);
         if (end < 0)
-            end = FirstChar + CharCount; // goes on past it
+            end = EndPos(); // goes on past it
         if (start == end)
             --start;
-        start -= FirstChar;
-        end -= FirstChar;
+        start = IndexOf(start);
+        end = IndexOf(end);
         if (end > 0)
             spans.push_back({start, end, &r});
     });
@@ -142,10 +143,10 @@ int TSection::Paint(platform::PaintCanvas& canvas, const Rect& clip, TIndentMana
     const auto marksFrom = std::partition_point(doc.Marks.begin(), doc.Marks.end(),
                                                 [&](const TDocRange& m) { return m.End <= FirstChar; });
     const auto marksTo = std::partition_point(marksFrom, doc.Marks.end(),
-                                              [&](const TDocRange& m) { return m.Start < FirstChar + CharCount; });
+                                              [&](const TDocRange& m) { return m.Start < EndPos(); });
     const bool current = doc.CurrentMark >= 0 && doc.CurrentMark < int(doc.Marks.size());
-    const TLinePaint how{x - LayoutX, doc.SelStart - FirstChar, doc.SelEnd - FirstChar,
-                         caret ? doc.CaretPos - FirstChar : -1,
+    const TLinePaint how{x - LayoutX, IndexOf(doc.SelStart), IndexOf(doc.SelEnd),
+                         caret && !InlineBlockHolding(doc.CaretPos) ? IndexOf(doc.CaretPos) : -1,
                          Rect{indents.LeftOffset, 0, x + indents.PaintClipWidth, 0},
                          std::span<const TDocRange>(marksFrom, marksTo),
                          current ? &doc.Marks[std::size_t(doc.CurrentMark)] : nullptr};
@@ -235,7 +236,7 @@ void TSection::PaintLine(platform::PaintCanvas& canvas, LineRec& line, int x, in
             if (cut > pos && cut < pos + piece)
                 piece = cut - pos;
         TTextLook look = pos >= how.SelStart && pos < how.SelEnd ? TTextLook::Selected : TTextLook::Plain;
-        const int at = FirstChar + pos;
+        const int at = PosOf(pos);
         const auto mark = std::partition_point(how.Marks.begin(), how.Marks.end(),
                                                [&](const TDocRange& m) { return m.End <= at; });
         if (mark != how.Marks.end() && mark->Start <= at) {
@@ -354,6 +355,9 @@ int TSection::CountInWidth(platform::Canvas& canvas, int start, int width, int m
 int TSection::PointToCaret(platform::Canvas& canvas, int x, int y, int& caretX, int& caretY, int& caretHeight,
                            bool& insideText)
 {
+    if (TInlineBlockObj* box = Objects.Empty() ? nullptr : InlineBlockAt(x, y))
+        if (const int pos = box->PointToCaret(canvas, x, y, caretX, caretY, caretHeight, insideText); pos >= 0)
+            return pos;
     const int index = LineIndexAt(y);
     if (index < 0)
         return -1;
@@ -366,7 +370,7 @@ int TSection::PointToCaret(platform::Canvas& canvas, int x, int y, int& caretX, 
     if (x < line.PaintedX) {
         insideText = false;
         caretX = line.PaintedX;
-        return FirstChar + line.LineStart;
+        return PosOf(line.LineStart);
     }
     canvas.SetTextJustification(line.JustifyExtra, line.JustifySpaces);
     int fitted = 0;
@@ -383,7 +387,7 @@ int TSection::PointToCaret(platform::Canvas& canvas, int x, int y, int& caretX, 
         insideText = false;
     }
     canvas.SetTextJustification(0, 0);
-    return FirstChar + line.LineStart + n;
+    return PosOf(line.LineStart + n);
 }
 
 THitKinds TSection::HitLink(platform::Canvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& target,
@@ -392,6 +396,17 @@ THitKinds TSection::HitLink(platform::Canvas& canvas, int x, int y, std::unique_
     target.reset();
     control = nullptr;
     title.clear();
+    if (TInlineBlockObj* box = Objects.Empty() ? nullptr : InlineBlockAt(x, y)) {
+        if (const THitKinds found = box->HitLink(canvas, x, y, target, control, title))
+            return found;
+        // Inside a link, all of the box is the link's, as a picture in it is.
+        TFontObj& run = Fonts.RunAt(box->Pos);
+        if (!run.IsLink())
+            return 0;
+        target = std::make_unique<TUrlTarget>(run.LinkTarget);
+        Document->HoveredRun = &run;
+        return hkLink;
+    }
     if (!Objects.Empty())
         if (const THitKinds found = HitImage(x, y, target, title)) {
             if (found & hkControl)
@@ -471,6 +486,8 @@ THitKinds TSection::HitImage(int x, int y, std::unique_ptr<TUrlTarget>& target, 
 
 bool TSection::HitObject(int x, int y, TFloatingObj*& object, int& objectX, int& objectY)
 {
+    if (TInlineBlockObj* box = Objects.Empty() ? nullptr : InlineBlockAt(x, y))
+        return box->HitObject(x, y, object, objectX, objectY);
     object = Objects.HitTest(x, y, objectX, objectY);
     return object != nullptr;
 }
@@ -484,14 +501,24 @@ void TSection::CopySelection()
     SelTextCount* sink = doc.CurrentSink;
     if (!sink || CharCount == 0)
         return;
-    const int from = std::max(doc.SelStart - FirstChar, 0);
-    int to = std::min(doc.SelEnd - FirstChar, CharCount);
+    int from = std::max(IndexOf(doc.SelStart), 0);
+    int to = std::min(IndexOf(doc.SelEnd), CharCount);
     // The space every section ends with is the section's, not the text's.
     if (to == CharCount && to > from && Text.back() == u' ')
         --to;
-    if (to > from)
-        sink->AppendSectionText(FirstChar + from, u16v(Text).substr(std::size_t(from), std::size_t(to - from)));
-    if (doc.SelEnd > FirstChar + CharCount)
+    auto copy = [&](int end) {
+        if (end > from)
+            sink->AppendSectionText(PosOf(from), u16v(Text).substr(std::size_t(from), std::size_t(end - from)));
+        from = std::max(from, end);
+    };
+    // What an inline-block holds is copied where it stands.
+    for (const auto& object : Objects.Objects)
+        if (TInlineBlockObj* box = object->AsInlineBlock()) {
+            copy(std::min(box->Pos + 1, to));
+            box->CopySelection();
+        }
+    copy(to);
+    if (doc.SelEnd > EndPos())
         sink->AppendText(u"\r\n");
 }
 

@@ -4,6 +4,7 @@
 #include "layout/TextSection.h"
 
 #include "layout/Document.h"
+#include "layout/InlineBlock.h"
 #include "markup/Attributes.h"
 #include "style/Lengths.h"
 #include "style/Properties.h"
@@ -110,7 +111,7 @@ TSection::TSection(ThtDocument& document, const TSection& source)
             document.LinkList.push_back(&Fonts.Last());
     }
     for (const auto& object : source.Objects.Objects)
-        Objects.Objects.push_back(object->CloneObject());
+        Objects.Objects.push_back(object->CloneFor(document));
 }
 
 TSection::~TSection()
@@ -459,9 +460,57 @@ void TSection::ConvertSourceIndex()
 // ---------------------------------------------------------------------------------------------------------------
 // Queries on the text
 
+int TSection::PosOf(int index) const
+{
+    int pos = FirstChar + index;
+    for (const TContentGap& gap : gaps_)
+        if (gap.Index < index)
+            pos += gap.Count;
+    return pos;
+}
+
+int TSection::IndexOf(int pos) const
+{
+    int shift = 0;
+    for (const TContentGap& gap : gaps_) {
+        const int markEnd = FirstChar + gap.Index + 1 + shift; // the position after the mark
+        if (pos < markEnd)
+            break;
+        if (pos < markEnd + gap.Count)
+            return gap.Index + 1;
+        shift += gap.Count;
+    }
+    return pos - FirstChar - shift;
+}
+
+int TSection::EndPos() const
+{
+    return PosOf(CharCount);
+}
+
+const TInlineBlockObj* TSection::InlineBlockHolding(int pos) const
+{
+    if (gaps_.empty() || pos < FirstChar)
+        return nullptr;
+    for (const auto& object : Objects.Objects)
+        if (const TInlineBlockObj* box = object->AsInlineBlock(); box && box->Holds(pos))
+            return box;
+    return nullptr;
+}
+
+TInlineBlockObj* TSection::InlineBlockAt(int x, int y) const
+{
+    for (const auto& object : Objects.Objects)
+        if (TInlineBlockObj* box = object->AsInlineBlock(); box && box->Covers(x, y))
+            return box;
+    return nullptr;
+}
+
 int TSection::DocToSourcePos(int pos) const
 {
-    const int offset = pos - FirstChar;
+    if (const TInlineBlockObj* box = InlineBlockHolding(pos))
+        return box->Content.DocToSourcePos(pos);
+    const int offset = IndexOf(pos);
     if (CharCount == 0 || SourceRuns.empty() || offset < 0 || offset >= CharCount)
         return -1;
     auto it = std::upper_bound(SourceRuns.begin(), SourceRuns.end(), offset,
@@ -474,6 +523,15 @@ int TSection::SourceToDocPos(int sourcePos, bool backward) const
 {
     if (CharCount == 0 || SourceRuns.empty())
         return -1;
+    // A place in the source of an inline-block (from its tag to what follows it) is in its content.
+    for (const auto& object : Objects.Objects)
+        if (const TInlineBlockObj* box = object->AsInlineBlock()) {
+            const int from = DocToSourcePos(PosOf(box->Pos));
+            const int to = box->Pos + 1 < CharCount ? DocToSourcePos(PosOf(box->Pos + 1)) : from;
+            if (sourcePos >= from && (sourcePos < to || to <= from))
+                if (const int pos = box->Content.SourceToDocPos(sourcePos, backward); pos >= 0)
+                    return pos;
+        }
     auto length = [&](std::size_t k) {
         const int next = k + 1 < SourceRuns.size() ? SourceRuns[k + 1].DocOffset : CharCount;
         return next - SourceRuns[k].DocOffset;
@@ -485,7 +543,7 @@ int TSection::SourceToDocPos(int sourcePos, bool backward) const
         for (std::size_t k = 0; k < SourceRuns.size(); ++k) {
             const IndexObj& r = SourceRuns[k];
             if (sourcePos <= r.SourcePos + length(k) - 1)
-                return FirstChar + r.DocOffset + std::max(0, sourcePos - r.SourcePos);
+                return PosOf(r.DocOffset + std::max(0, sourcePos - r.SourcePos));
         }
         return -1;
     }
@@ -494,38 +552,57 @@ int TSection::SourceToDocPos(int sourcePos, bool backward) const
     for (std::size_t k = SourceRuns.size(); k-- > 0;) {
         const IndexObj& r = SourceRuns[k];
         if (sourcePos >= r.SourcePos)
-            return FirstChar + r.DocOffset + std::min(sourcePos - r.SourcePos, length(k) - 1);
+            return PosOf(r.DocOffset + std::min(sourcePos - r.SourcePos, length(k) - 1));
     }
     return -1;
 }
 
+// The own text and the content of the inline-blocks standing in it, in the order of their positions.
 int TSection::SearchForward(int from, u16v text, bool matchCase) const
 {
-    if (CharCount == 0 || text.empty() || from >= FirstChar + CharCount)
+    if (CharCount == 0 || text.empty() || from >= EndPos())
         return -1;
     const u16 hay = matchCase ? Text : LowerUnits(Text);
-    const std::size_t at = hay.find(text, static_cast<std::size_t>(std::max(from - FirstChar, 0)));
-    return at == u16::npos ? -1 : FirstChar + static_cast<int>(at);
+    const std::size_t at = hay.find(text, static_cast<std::size_t>(std::clamp(IndexOf(from), 0, CharCount)));
+    for (const auto& object : Objects.Objects)
+        if (const TInlineBlockObj* box = object->AsInlineBlock(); box && box->EndChar() > from) {
+            if (at != u16::npos && static_cast<int>(at) <= box->Pos)
+                break;
+            if (const int pos = box->Content.SearchForward(from, text, matchCase); pos >= 0)
+                return pos;
+        }
+    return at == u16::npos ? -1 : PosOf(static_cast<int>(at));
 }
 
 int TSection::SearchBackward(int from, u16v text, bool matchCase) const
 {
     if (CharCount == 0 || text.empty() || from <= FirstChar)
         return -1;
-    const int limit = std::min(from - FirstChar, CharCount); // the match must end at or before this offset
-    if (static_cast<int>(text.size()) > limit)
-        return -1;
+    // The match must end at or before limit in the own text.
+    const int limit = std::clamp(IndexOf(from), 0, CharCount);
     const u16 hay = matchCase ? Text : LowerUnits(Text);
-    const std::size_t at = hay.rfind(text, static_cast<std::size_t>(limit) - text.size());
-    return at == u16::npos ? -1 : FirstChar + static_cast<int>(at);
+    const std::size_t at = static_cast<int>(text.size()) > limit
+                               ? u16::npos
+                               : hay.rfind(text, static_cast<std::size_t>(limit) - text.size());
+    for (auto it = Objects.Objects.rbegin(); it != Objects.Objects.rend(); ++it)
+        if (const TInlineBlockObj* box = (*it)->AsInlineBlock(); box && box->FirstChar() < from) {
+            if (at != u16::npos && static_cast<int>(at) > box->Pos)
+                break;
+            if (const int pos = box->Content.SearchBackward(from, text, matchCase); pos >= 0)
+                return pos;
+        }
+    return at == u16::npos ? -1 : PosOf(static_cast<int>(at));
 }
 
 bool TSection::CharAt(int pos, char16_t& ch, const TSectionBase*& section) const
 {
     section = nullptr;
-    if (pos < FirstChar || pos >= FirstChar + CharCount)
+    if (const TInlineBlockObj* box = InlineBlockHolding(pos))
+        return box->Content.CharAt(pos, ch, section);
+    const int index = IndexOf(pos);
+    if (pos < FirstChar || index < 0 || index >= CharCount)
         return false;
-    ch = Text[static_cast<std::size_t>(pos - FirstChar)];
+    ch = Text[static_cast<std::size_t>(index)];
     section = this;
     return true;
 }

@@ -225,6 +225,16 @@ protected:
 
 private:
     void LayOutObjects(platform::Canvas& canvas, int width, int height, int& maxWidth);
+    // The inline-block whose content holds the document position, or stands under the point; null when none.
+    const TInlineBlockObj* InlineBlockHolding(int pos) const;
+    TInlineBlockObj* InlineBlockAt(int x, int y) const;
+    // Document positions and indexes into Text. The content of an inline-block is numbered right after its
+    // mark, so the characters after the mark stand further on by its size. IndexOf counts the characters of
+    // Text that stand before pos (negative before the section, beyond CharCount after it).
+    int PosOf(int index) const;
+    int IndexOf(int pos) const;
+    // The position after the section's last character, its inline-blocks' content included.
+    int EndPos() const;
     // Break: at a break opportunity; BelowFloat: retry below the next float end; Overlong: a word wider than the
     // line stands whole on it.
     enum class LineEnd { Break, BelowFloat, Overlong };
@@ -259,6 +269,13 @@ private:
     void PaintLine(platform::PaintCanvas& canvas, LineRec& line, int x, int top, const TLinePaint& how);
     int PaintText(platform::PaintCanvas& canvas, const TFontObj& run, int x, int baseline, int start, int count,
                   TTextLook look, const Rect& clip);
+
+    // From the last layout: the inline-blocks with content, by their mark's index and how many positions it
+    // takes.
+    struct TContentGap {
+        int Index, Count;
+    };
+    std::vector<TContentGap> gaps_;
 
     // The last question CountInWidth answered.
     struct TCountCache {

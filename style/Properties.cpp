@@ -154,7 +154,8 @@ void TProperties::CopyAsDefault(const TProperties& source)
 
 void TProperties::InheritFrom(u16v tag, const TProperties& parent)
 {
-    const bool copyAll = parent.PropTag == u"span";
+    // An inline-block span is a box of its own: its children inherit from it as from a division.
+    const bool copyAll = parent.PropTag == u"span" && parent.DisplayOf() != DisplayCode::InlineBlock;
     const bool copyFlags = parent.PropTag == u"thead" || parent.PropTag == u"tbody" || parent.PropTag == u"tfoot";
     const bool isTable = tag == u"table";
     for (std::size_t i = 0; i < PropCount; ++i) {

@@ -108,6 +108,7 @@ const TNestingCase NestingCases[] = {
     {"DisplayTables", "<div style=\"display:table\"><div style=\"display:table-row\"><div style=\"display:table-cell\">",
      "</div></div></div>"},
     {"DisplayCells", "<span style=\"display:table-cell\">x", "</span>"},
+    {"InlineBlocks", "<span style=\"display:inline-block\">x", "</span>"},
     {"DisplayRowsAndGroups", "<div style=\"display:table-row-group\"><b style=\"display:table-row\">", "</b></div>"},
 };
 

@@ -210,8 +210,7 @@ TEST_P(KeepsLinesWhole, AtANarrowWidth)
 INSTANTIATE_TEST_SUITE_P(Display, KeepsLinesWhole,
                          ::testing::Values(TWrapCase{"Normal", "white-space:normal", false},
                                            TWrapCase{"Nowrap", "white-space:nowrap", true},
-                                           TWrapCase{"Pre", "white-space:pre", true},
-                                           TWrapCase{"InlineBlock", "display:inline-block;border:1px solid", true}),
+                                           TWrapCase{"Pre", "white-space:pre", true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 struct TBlanksCase {
