@@ -177,6 +177,7 @@ struct GroundInk {
     std::uint32_t Ground = 0;
     const std::uint32_t* Blends = nullptr;
     const std::uint32_t* Painted = nullptr;
+    bool Asked = false; // Blends null after asking: the ground is blended over
 };
 
 // One glyph's coverage in an opaque colour, its pen at the device pixel (x, baseline). Where the ledger knows a row to hold one colour under the glyph, the pixels over that colour are copied
@@ -207,9 +208,11 @@ void BlendGlyph(const BlendSurface& to, int x, int baseline, const GlyphMask& m,
         }
         BlendSpan(dst, src, plain - left, color);
         if (plain < right) {
-            if (!ink.Blends || ink.Ground != known.Color)
+            if (!ink.Asked || ink.Ground != known.Color)
                 ink = inkOver(known.Color);
-            if (ink.Painted)
+            if (!ink.Blends)
+                BlendSpan(dst + (plain - left), src + (plain - left), right - plain, color);
+            else if (ink.Painted)
                 CopyPixels(dst + (plain - left), ink.Painted + m.Offset + (src - coverage) + (plain - left),
                            right - plain);
             else
@@ -521,9 +524,14 @@ void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip, con
     PixelLedger* ledger = image ? &LedgerOf(*image) : nullptr;
     const std::uint32_t rgb = color.rgb();
     GlyphMasks* masks = nullptr;
+    // A table costs a few hundred blends: a short run in a colour not met before (a page of a thousand colours)
+    // is blended.
+    constexpr std::size_t TableRun = 24;
     auto inkOver = [&](std::uint32_t ground) {
+        if (s.size() < TableRun && !HasInkTable(rgb, ground))
+            return GroundInk{ground, nullptr, nullptr, true};
         const std::uint32_t* blends = InkOver(rgb, ground).Values.data();
-        return GroundInk{ground, blends, masks->Painted(rgb, ground, blends)};
+        return GroundInk{ground, blends, masks->Painted(rgb, ground, blends), true};
     };
     if (image) {
         const Rect area = Within(clip_.Area, clip).Offset(shift.x, shift.y);
@@ -744,6 +752,14 @@ PixelLedger& PaintCanvas::LedgerOf(const QImage& image)
         ledger_ = ownLedger_.get();
     }
     return *ledger_;
+}
+
+bool PaintCanvas::HasInkTable(std::uint32_t color, std::uint32_t ground) const
+{
+    for (const InkTable& t : inkTables_)
+        if (t.Made && t.Color == color && t.Ground == ground)
+            return true;
+    return false;
 }
 
 const PaintCanvas::InkTable& PaintCanvas::InkOver(std::uint32_t color, std::uint32_t ground)

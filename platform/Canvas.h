@@ -303,6 +303,7 @@ private:
     std::array<InkTable, 4> inkTables_{};
     std::size_t nextInkTable_ = 0;
     const InkTable& InkOver(std::uint32_t color, std::uint32_t ground);
+    bool HasInkTable(std::uint32_t color, std::uint32_t ground) const;
     // The rows of the last ellipse size drawn, from its box's corner: a list's markers repeat one size down a page.
     struct EllipseRows {
         int Width = 0;

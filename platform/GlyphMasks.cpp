@@ -50,6 +50,12 @@ const std::uint32_t* GlyphMasks::Painted(std::uint32_t ink, std::uint32_t ground
         found->Ink = ink;
         found->Ground = ground;
         found->Pixels.clear();
+        found->Uses = 0;
+    }
+    constexpr int UsesBeforeTurning = 64;
+    if (found->Uses < UsesBeforeTurning) {
+        ++found->Uses;
+        return nullptr;
     }
     std::vector<std::uint32_t>& pixels = found->Pixels;
     const std::size_t done = pixels.size();
