@@ -2,6 +2,7 @@
 
 #include "common/Colors.h"
 #include "platform/GlyphMasks.h"
+#include "platform/PixelLedger.h"
 
 #include <QGlyphRun>
 #include <QImage>
@@ -140,32 +141,85 @@ inline void Blend4(std::uint32_t* dst, const std::uint8_t* coverage, __m128i col
 }
 #endif
 
-// One glyph's coverage in an opaque colour, its pen at the device pixel (x, baseline).
-void BlendGlyph(const BlendSurface& to, int x, int baseline, const GlyphMask& m, const std::uint8_t* coverage,
-                std::uint32_t color)
+// Columns of one row of coverage in an opaque colour.
+inline void BlendSpan(std::uint32_t* dst, const std::uint8_t* src, int count, std::uint32_t color)
 {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i color16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), _mm_setzero_si128());
+    for (; i + 4 <= count; i += 4)
+        Blend4(dst + i, src + i, color16);
+#endif
+    for (; i < count; ++i) {
+        const unsigned a = src[i];
+        if (a == 255)
+            dst[i] = color;
+        else if (a != 0)
+            dst[i] = Blend(color, a, dst[i]);
+    }
+}
+
+// A glyph's row is a few pixels: copied in line, as a call to copy memory costs more than the copy.
+inline void CopyPixels(std::uint32_t* dst, const std::uint32_t* src, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+#endif
+    for (; i < count; ++i)
+        dst[i] = src[i];
+}
+
+// What a glyph over a plain ground is drawn from: the table of the 256 blends of the ink over that ground, and the
+// face's masks already turned into those blends (null when the face keeps none).
+struct GroundInk {
+    std::uint32_t Ground = 0;
+    const std::uint32_t* Blends = nullptr;
+    const std::uint32_t* Painted = nullptr;
+    bool Asked = false; // Blends null after asking: the ground is blended over
+};
+
+// One glyph's coverage in an opaque colour, its pen at the device pixel (x, baseline). Where the ledger knows a row to hold one colour under the glyph, the pixels over that colour are copied
+// from the face's painted masks instead of blended; columns already drawn over (the glyph before, leaning into
+// this one) are blended.
+template <class InkOver>
+void BlendGlyph(const BlendSurface& to, int x, int baseline, const GlyphMask& m, const std::uint8_t* coverage,
+                std::uint32_t color, PixelLedger& ledger, InkOver&& inkOver)
+{
+    GroundInk ink;
     const int left = std::max(x + m.Left, to.Area.left);
     const int right = std::min(x + m.Left + m.Width, to.Area.right);
     const int top = std::max(baseline + m.Top, to.Area.top);
     const int bottom = std::min(baseline + m.Top + m.Height, to.Area.bottom);
-#if defined(__SSE2__)
-    const __m128i color16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), _mm_setzero_si128());
-#endif
+    if (left >= right)
+        return;
     for (int row = top; row < bottom; ++row) {
         const std::uint8_t* src = coverage + (row - baseline - m.Top) * m.Width + (left - x - m.Left);
         std::uint32_t* dst = to.Bits + row * to.Stride + left;
-        int i = 0;
-#if defined(__SSE2__)
-        for (; i + 4 <= right - left; i += 4)
-            Blend4(dst + i, src + i, color16);
-#endif
-        for (; i < right - left; ++i) {
-            const unsigned a = src[i];
-            if (a == 255)
-                dst[i] = color;
-            else if (a != 0)
-                dst[i] = Blend(color, a, dst[i]);
+        PixelLedger::Row& known = ledger.At(row);
+        // The first column from which the row is plain under the glyph, when it is plain to its end.
+        int plain = right;
+        if (left >= known.Left && right <= known.Right) {
+            if (known.DirtyLeft >= known.DirtyRight || right <= known.DirtyLeft)
+                plain = left;
+            else if (known.DirtyLeft <= left)
+                plain = std::max(left, std::min(right, known.DirtyRight));
         }
+        BlendSpan(dst, src, plain - left, color);
+        if (plain < right) {
+            if (!ink.Asked || ink.Ground != known.Color)
+                ink = inkOver(known.Color);
+            if (!ink.Blends)
+                BlendSpan(dst + (plain - left), src + (plain - left), right - plain, color);
+            else if (ink.Painted)
+                CopyPixels(dst + (plain - left), ink.Painted + m.Offset + (src - coverage) + (plain - left),
+                           right - plain);
+            else
+                for (int i = plain - left; i < right - left; ++i)
+                    dst[i] = ink.Blends[src[i]];
+        }
+        known.Touch(left, right);
     }
 }
 
@@ -314,12 +368,33 @@ PaintCanvas::PaintCanvas(QImage& target) : owned_(std::make_unique<QPainter>(&ta
     clip_ = baseClipRect_;
 }
 
+namespace {
+
+// The image, its ledger told that a paint begins: before a painter is opened on it, which may give it a new key.
+QImage& BeginLedger(QImage& target, PixelLedger& ledger)
+{
+    ledger.Begin(target.cacheKey(), target.width(), target.height());
+    return target;
+}
+
+} // namespace
+
+PaintCanvas::PaintCanvas(QImage& target, PixelLedger& ledger) : PaintCanvas(BeginLedger(target, ledger))
+{
+    ledger_ = &ledger;
+    ledgerImage_ = &target;
+}
+
 PaintCanvas::PaintCanvas(Bitmap& target) : PaintCanvas(target.Image()) {}
 
 PaintCanvas::~PaintCanvas()
 {
     while (saveDepth_ > 0)
         Restore();
+    if (ledgerImage_) {
+        owned_.reset();
+        ledger_->End(ledgerImage_->cacheKey());
+    }
 }
 
 void PaintCanvas::SetPen(Color c, int width, PenStyle style)
@@ -379,8 +454,8 @@ int PaintCanvas::DrawText(int x, int y, u16v s, const Rect* clip)
     // Text near an area but outside it (a line painted for what its neighbours may reach) costs no glyph.
     if (clip_.Known && Intersected(ink, clip_.Area).IsEmpty())
         return width;
-    Touch(ink);
-    DrawGlyphs(x0, baseline, s, clip);
+    TouchGrounds(ink);
+    DrawGlyphs(x0, baseline, s, clip, ink);
     DrawDecorations(x0, baseline, width, clip);
     return width;
 }
@@ -438,7 +513,7 @@ int PaintCanvas::TextOutClipped(int x, int y, const Rect& clip, u16v s)
     return width;
 }
 
-void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip)
+void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip, const Rect& ink)
 {
     const Font& font = *font_;
     const int faces = font.FaceCount();
@@ -446,6 +521,18 @@ void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip)
     Point shift;
     QImage* image = BlendTarget(shift);
     BlendSurface surface{};
+    PixelLedger* ledger = image ? &LedgerOf(*image) : nullptr;
+    const std::uint32_t rgb = color.rgb();
+    GlyphMasks* masks = nullptr;
+    // A table costs a few hundred blends: a short run in a colour not met before (a page of a thousand colours)
+    // is blended.
+    constexpr std::size_t TableRun = 24;
+    auto inkOver = [&](std::uint32_t ground) {
+        if (s.size() < TableRun && !HasInkTable(rgb, ground))
+            return GroundInk{ground, nullptr, nullptr, true};
+        const std::uint32_t* blends = InkOver(rgb, ground).Values.data();
+        return GroundInk{ground, blends, masks->Painted(rgb, ground, blends), true};
+    };
     if (image) {
         const Rect area = Within(clip_.Area, clip).Offset(shift.x, shift.y);
         // The pixels the painter writes to: asking for them writable could detach a shared image from it.
@@ -457,7 +544,7 @@ void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip)
     std::vector<quint32> indexes;
     std::vector<QPointF> positions;
     for (int face = 0; face < faces; ++face) {
-        GlyphMasks* masks = image ? font.Masks(face) : nullptr;
+        masks = image ? font.Masks(face) : nullptr;
         indexes.clear();
         positions.clear();
         bool other = false;
@@ -470,7 +557,7 @@ void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip)
                     const GlyphMask& m = masks->Get(pl.Glyph->Index, step);
                     if (m.Width > 0)
                         BlendGlyph(surface, shift.x + x0 + int(pixel), shift.y + baseline, m, masks->Coverage(m),
-                                   color.rgb());
+                                   rgb, *ledger, inkOver);
                 } else {
                     indexes.push_back(pl.Glyph->Index);
                     positions.emplace_back(x0 + double(pl.ExactStart) / Exact, baseline);
@@ -481,6 +568,7 @@ void PaintCanvas::DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip)
             return true;
         });
         if (!indexes.empty()) {
+            TouchLedger(ink);
             QGlyphRun run;
             run.setRawFont(font.RawFace(face));
             run.setGlyphIndexes(QList<quint32>(indexes.begin(), indexes.end()));
@@ -581,8 +669,25 @@ void PaintCanvas::FillRect(const Rect& r, Color c, ColorRole role)
     const Rect part = ChangeablePart(*p_, r, clip_.Area, clip_.Known);
     if (part.IsEmpty() || AlreadyFilled(part, q.rgb()))
         return;
-    Touch(part);
-    p_->fillRect(ToQRect(r), q);
+    TouchGrounds(part);
+    Point shift;
+    if (QImage* image = BlendTarget(shift)) {
+        // Written by the canvas itself, and only where the ledger does not know the colour to be there already
+        // (what the last paint of the same image drew, and nothing between the lines of text).
+        PixelLedger& ledger = LedgerOf(*image);
+        const Rect device = part.Offset(shift.x, shift.y);
+        auto* bits = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image->constBits()));
+        const qsizetype stride = image->bytesPerLine() / 4;
+        const std::uint32_t rgb = q.rgb();
+        ledger.ForEachUnfilled(device, rgb, [&](const Rect& f) {
+            for (int y = f.top; y < f.bottom; ++y)
+                std::fill_n(bits + y * stride + f.left, f.Width(), rgb);
+        });
+        ledger.Filled(device, rgb);
+    } else {
+        TouchLedger(part);
+        p_->fillRect(ToQRect(r), q);
+    }
     NoteFilled(part, q.rgb());
 }
 
@@ -619,6 +724,58 @@ void PaintCanvas::NoteFilled(const Rect& r, std::uint32_t rgb)
 }
 
 void PaintCanvas::Touch(const Rect& r)
+{
+    TouchGrounds(r);
+    TouchLedger(r);
+}
+
+void PaintCanvas::TouchLedger(const Rect& r)
+{
+    if (!ledger_ || !ledger_->Ready() || r.IsEmpty())
+        return;
+    const QPaintDevice* device = p_->device();
+    const QTransform& t = p_->deviceTransform();
+    if (!device || t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) {
+        ledger_->Forget();
+        return;
+    }
+    const Rect onDevice = Intersected(r.Offset(int(t.dx()), int(t.dy())), Rect{0, 0, device->width(), device->height()});
+    if (!onDevice.IsEmpty())
+        ledger_->Touched(onDevice);
+}
+
+PixelLedger& PaintCanvas::LedgerOf(const QImage& image)
+{
+    if (!ledger_) {
+        ownLedger_ = std::make_unique<PixelLedger>();
+        ownLedger_->Begin(image.cacheKey(), image.width(), image.height());
+        ledger_ = ownLedger_.get();
+    }
+    return *ledger_;
+}
+
+bool PaintCanvas::HasInkTable(std::uint32_t color, std::uint32_t ground) const
+{
+    for (const InkTable& t : inkTables_)
+        if (t.Made && t.Color == color && t.Ground == ground)
+            return true;
+    return false;
+}
+
+const PaintCanvas::InkTable& PaintCanvas::InkOver(std::uint32_t color, std::uint32_t ground)
+{
+    for (const InkTable& t : inkTables_)
+        if (t.Made && t.Color == color && t.Ground == ground)
+            return t;
+    InkTable& t = inkTables_[nextInkTable_];
+    nextInkTable_ = (nextInkTable_ + 1) % inkTables_.size();
+    t = {color, ground, true, {}};
+    for (unsigned a = 0; a < 256; ++a)
+        t.Values[a] = a == 255 ? color : a == 0 ? ground : Blend(color, a, ground);
+    return t;
+}
+
+void PaintCanvas::TouchGrounds(const Rect& r)
 {
     for (Ground& g : grounds_) {
         const Rect part = Intersected(r, g.Area);

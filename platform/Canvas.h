@@ -17,6 +17,7 @@
 #include "common/Types.h"
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
+#include "platform/PixelLedger.h"
 #include "platform/Region.h"
 
 #include <array>
@@ -121,6 +122,9 @@ class PaintCanvas final : public Canvas {
 public:
     explicit PaintCanvas(QPainter& painter);
     explicit PaintCanvas(QImage& target);  // paints into the image for as long as the canvas lives
+    // As above, keeping what it learns of the image's pixels in the ledger, which the next paint of the same
+    // image then starts from (see PixelLedger).
+    PaintCanvas(QImage& target, PixelLedger& ledger);
     explicit PaintCanvas(Bitmap& target);
     ~PaintCanvas() override;
 
@@ -129,6 +133,14 @@ public:
     QPainter& Native()
     {
         grounds_ = {};
+        if (ledger_)
+            ledger_->Forget();
+        return *p_;
+    }
+    // The same, for drawing that stays inside `area`: only what the canvas remembers of that area is dropped.
+    QPainter& Native(const Rect& area)
+    {
+        Touch(area);
         return *p_;
     }
 
@@ -216,7 +228,8 @@ private:
     bool InkInside(int x, int y, const Rect& clip, u16v s) const;
     // TextOut, kept inside `clip` as well when one is given.
     int DrawText(int x, int y, u16v s, const Rect* clip);
-    void DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip);
+    // ink: what the glyphs may touch.
+    void DrawGlyphs(int x0, int baseline, u16v s, const Rect* clip, const Rect& ink);
     void DrawDecorations(int x0, int baseline, int width, const Rect* clip);
     // The image that glyphs may be blended into by the canvas itself, with the device offset of logical (0, 0);
     // null where only the framework may draw them (printing, a scaled view, a clip that is no rectangle).
@@ -226,7 +239,12 @@ private:
     // pixel once. Every drawing call reports what it may touch.
     bool AlreadyFilled(const Rect& r, std::uint32_t rgb) const;
     void NoteFilled(const Rect& r, std::uint32_t rgb);
+    // What is known of the pixels, by the areas above and by the ledger.
     void Touch(const Rect& r);
+    void TouchGrounds(const Rect& r);
+    void TouchLedger(const Rect& r);
+    // The ledger of the image (the canvas's own when it was given none), once the image is blended into.
+    PixelLedger& LedgerOf(const QImage& image);
     void FillEllipseRegion(const Rect& box, Color c);
     Rect VisibleArea() const;
     Rect VisiblePart(const Rect& target) const;
@@ -272,6 +290,20 @@ private:
         Rect Touched; // the bounds of what has been drawn inside it since
     };
     std::array<Ground, 4> grounds_{};
+    PixelLedger* ledger_ = nullptr;
+    std::unique_ptr<PixelLedger> ownLedger_;
+    QImage* ledgerImage_ = nullptr; // the image a given ledger describes
+    // Text of one colour over a plain row of another is written from a table of the 256 blends.
+    struct InkTable {
+        std::uint32_t Color = 0;
+        std::uint32_t Ground = 0;
+        bool Made = false;
+        std::array<std::uint32_t, 256> Values{};
+    };
+    std::array<InkTable, 4> inkTables_{};
+    std::size_t nextInkTable_ = 0;
+    const InkTable& InkOver(std::uint32_t color, std::uint32_t ground);
+    bool HasInkTable(std::uint32_t color, std::uint32_t ground) const;
     // The rows of the last ellipse size drawn, from its box's corner: a list's markers repeat one size down a page.
     struct EllipseRows {
         int Width = 0;

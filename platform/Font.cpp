@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 
 namespace lantern::platform {
@@ -226,6 +227,9 @@ void Font::Impl::FillPage(unsigned page) const
             break;
     }
     for (std::size_t f = 0; f < faces.size(); ++f) {
+        // A face that draws nothing of the page is not asked for advances.
+        if (f > 0 && std::find(face.begin(), face.end(), f) == face.end())
+            continue;
         std::array<quint32, 256> glyphs{};
         std::array<QPointF, 256> advances{};
         for (unsigned i = 0; i < 256; ++i)
@@ -314,6 +318,21 @@ GlyphInfo Font::Lookup(char32_t cp) const
     return g;
 }
 
+namespace {
+
+struct FaceTables {
+    int unitsPerEm = 2048;
+    int winAscent = 0, winDescent = 0;
+    int hheaAscender = 0, hheaDescender = 0, lineGap = 0, advanceWidthMax = 0;
+    int xAvgCharWidth = 0;
+    int strikeSize = 0, strikePos = 0;
+    int underlinePos = 0, underlineThickness = 0;
+    bool symbol = false;
+    bool hasOs2 = false;
+};
+
+} // namespace
+
 struct FontService::State {
     // Family names compare without regard to ASCII letter case: style sheets write them in any case (and the CSS
     // reader lowers them). Keyed by the lower-cased name, holding the name as installed.
@@ -337,6 +356,8 @@ struct FontService::State {
         }
     };
     std::unordered_map<LogFont, FontRef, Hash> fonts;
+    // The primary face's tables by family, boldness and slant: the same for every size.
+    std::map<std::tuple<u16, bool, bool>, FaceTables> tables;
 };
 
 // fontconfig's configuration adds, to a family a page asks for, the families it accepts in its place: those of
@@ -457,17 +478,6 @@ std::uint8_t FontService::RealizedCharset(std::uint8_t charset)
 
 namespace {
 
-struct FaceTables {
-    int unitsPerEm = 2048;
-    int winAscent = 0, winDescent = 0;
-    int hheaAscender = 0, hheaDescender = 0, lineGap = 0, advanceWidthMax = 0;
-    int xAvgCharWidth = 0;
-    int strikeSize = 0, strikePos = 0;
-    int underlinePos = 0, underlineThickness = 0;
-    bool symbol = false;
-    bool hasOs2 = false;
-};
-
 FaceTables ReadTables(const QRawFont& raw)
 {
     FaceTables t;
@@ -538,8 +548,10 @@ FontRef FontService::GetFont(const LogFont& desc)
     auto impl = std::make_unique<Font::Impl>();
 
     // The em size first needs the primary face's tables when the height is a cell height.
-    QRawFont probe = QRawFont::fromFont(MakeQFont(ToQ(family), 64, desc, Hinting::Full));
-    FaceTables tables = ReadTables(probe);
+    auto [known, fresh] = s_->tables.try_emplace({family, desc.Bold(), desc.Italic});
+    if (fresh)
+        known->second = ReadTables(QRawFont::fromFont(MakeQFont(ToQ(family), 64, desc, Hinting::Full)));
+    const FaceTables& tables = known->second;
     int em = 16;
     if (desc.Height < 0)
         em = -desc.Height;
@@ -567,18 +579,13 @@ FontRef FontService::GetFont(const LogFont& desc)
 
     // The layout's "everything fits" shortcut relies on no advance exceeding the maximum width. Linked faces have
     // their own, often wider, glyphs: each face's own maximum counts. Hinting can push an advance a pixel past the
-    // scaled table value, so the real advances of the characters text is mostly made of count as well, each
-    // rounded up: a run of fractional advances must not outgrow as many maximum widths.
-    int maxAdvance = 0;
-    auto widthOf = [&](char16_t u) { return (font->Glyph(u).Advance64 + 63) / 64; };
+    // scaled table value, and a fractional advance counts rounded up (a run of them must not outgrow as many
+    // maximum widths): a pixel more than every face's table says. Measuring the characters text is mostly made
+    // of instead cost most of making a font, for every size a page asks for.
+    int maxAdvance = font->tm_.MaxCharWidth;
     for (int face = 1; face < font->FaceCount(); ++face)
         maxAdvance = std::max(maxAdvance, ScaledMaxAdvance(font->RawFace(face), em));
-    for (char16_t u = 0x20; u < 0x250; ++u)
-        maxAdvance = std::max(maxAdvance, widthOf(u));
-    // Looked up alone: filling their pages only to measure them cost more than the rest of the font.
-    for (char16_t u : {u'\u4E2D', u'\u3042', u'\uAC00', u'\uFF37'})
-        maxAdvance = std::max(maxAdvance, (font->Lookup(u).Advance64 + 63) / 64);
-    font->tm_.MaxCharWidth = std::max(font->tm_.MaxCharWidth, maxAdvance);
+    font->tm_.MaxCharWidth = maxAdvance + 1;
 
     s_->fonts.emplace(desc, font);
     return font;

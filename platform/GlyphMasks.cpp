@@ -34,6 +34,37 @@ const GlyphMask& GlyphMasks::Render(std::uint32_t glyph, int step)
     return slot.Mask;
 }
 
+const std::uint32_t* GlyphMasks::Painted(std::uint32_t ink, std::uint32_t ground, const std::uint32_t* blends)
+{
+    // A few hundred Latin glyphs take tens of kilobytes; a page of ideographs can take megabytes.
+    constexpr std::size_t MaxStore = 1 << 20;
+    if (store_.size() > MaxStore)
+        return nullptr;
+    PaintedStore* found = nullptr;
+    for (PaintedStore& p : painted_)
+        if (p.Ink == ink && p.Ground == ground)
+            found = &p;
+    if (!found) {
+        found = &painted_[nextPainted_];
+        nextPainted_ = (nextPainted_ + 1) % painted_.size();
+        found->Ink = ink;
+        found->Ground = ground;
+        found->Pixels.clear();
+        found->Uses = 0;
+    }
+    constexpr int UsesBeforeTurning = 64;
+    if (found->Uses < UsesBeforeTurning) {
+        ++found->Uses;
+        return nullptr;
+    }
+    std::vector<std::uint32_t>& pixels = found->Pixels;
+    const std::size_t done = pixels.size();
+    pixels.resize(store_.size());
+    for (std::size_t i = done; i < store_.size(); ++i)
+        pixels[i] = blends[store_[i]];
+    return pixels.data();
+}
+
 GlyphMask GlyphMasks::Rasterise(std::uint32_t glyph, int step)
 {
     // The glyph is drawn by the framework in white on black at the sub-pixel place, so that its coverage is what

@@ -56,6 +56,12 @@ public:
     }
     // Coverage bytes of a mask, Width per row.
     const std::uint8_t* Coverage(const GlyphMask& m) const { return store_.data() + m.Offset; }
+    // The coverage of every mask made so far turned into pixels of one ink over one ground, by `blends` (the 256
+    // blends of the ink over the ground), at the masks' offsets: a glyph over a ground known to be plain is then
+    // copied rather than blended. Null until a pair has served some glyphs (turning the store costs more than a
+    // few glyphs of a colour met once), and for a store too large to keep so for several colours. Valid until
+    // the next call.
+    const std::uint32_t* Painted(std::uint32_t ink, std::uint32_t ground, const std::uint32_t* blends);
 
 private:
     struct Slot {
@@ -70,6 +76,14 @@ private:
     bool usable_ = true;
     std::vector<std::unique_ptr<Page>> pages_; // by glyph index / 256, filled on first use
     std::vector<std::uint8_t> store_;
+    struct PaintedStore {
+        std::uint32_t Ink = 0;
+        std::uint32_t Ground = 0;
+        std::vector<std::uint32_t> Pixels; // as long as the part of store_ turned so far
+        int Uses = 0;
+    };
+    std::array<PaintedStore, 8> painted_{};
+    std::size_t nextPainted_ = 0;
 };
 
 } // namespace lantern::platform

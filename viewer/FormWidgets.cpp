@@ -170,7 +170,8 @@ void TQtFormWidget::PaintTo(platform::PaintCanvas& canvas, int x, int y) const
 {
     if (!FWidget || Kind == TWidgetKind::FocusButton)
         return;
-    QPainter& painter = canvas.Native();
+    // Rendering keeps to the widget's own rectangle.
+    QPainter& painter = canvas.Native(Rect{x, y, x + FWidget->width(), y + FWidget->height()});
     painter.save();
     FWidget->ensurePolished();
     FWidget->render(&painter, QPoint(x, y), QRegion(), QWidget::DrawChildren);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace lantern;
 using namespace lantern::platform;
@@ -25,20 +26,25 @@ struct Case {
     std::function<void(PaintCanvas&)> Draw;
 };
 
-} // namespace
-
-TEST(CanvasGround, AFillCoversWhateverWasDrawnSince)
+FontRef Arial16(bool italic = false)
 {
     LogFont d;
     d.Face = u"Arial";
     d.Height = -16;
-    const FontRef font = FontService::Instance().GetFont(d);
+    d.Italic = italic;
+    return FontService::Instance().GetFont(d);
+}
+
+// Every way of drawing over a filled page.
+std::vector<Case> Drawings()
+{
+    const FontRef font = Arial16();
     Bitmap picture(8, 8);
     picture.Image().fill(Qt::red);
-    const Case cases[] = {
-        {"text", [&](PaintCanvas& p) { p.SelectFont(font); p.TextOut(20, 20, u"ink"); }},
+    return {
+        {"text", [font](PaintCanvas& p) { p.SelectFont(font); p.TextOut(20, 20, u"ink"); }},
         {"clipped text",
-         [&](PaintCanvas& p) { p.SelectFont(font); p.TextOutClipped(20, 20, Rect{20, 20, 40, 40}, u"ink"); }},
+         [font](PaintCanvas& p) { p.SelectFont(font); p.TextOutClipped(20, 20, Rect{20, 20, 40, 40}, u"ink"); }},
         {"another colour", [](PaintCanvas& p) { p.FillRect(Rect{30, 30, 40, 40}, 0x0000FF); }},
         {"a region", [](PaintCanvas& p) { p.FillRegion(Region::FromEllipse(Rect{30, 30, 40, 40}), 0x0000FF); }},
         {"a line", [](PaintCanvas& p) { p.MoveTo(20, 20); p.LineTo(60, 45); }},
@@ -48,10 +54,12 @@ TEST(CanvasGround, AFillCoversWhateverWasDrawnSince)
              p.SetPen(0x00FF00, 3, PenStyle::Dash);
              p.StrokePath(points, false);
          }},
-        {"a picture", [&](PaintCanvas& p) { p.DrawBitmap(Rect{30, 30, 38, 38}, picture, StretchMode::ColorOnColor); }},
-        {"a tiled picture", [&](PaintCanvas& p) { p.FillTiled(Rect{30, 30, 50, 40}, picture, Point{0, 0}); }},
+        {"a picture", [picture](PaintCanvas& p) { p.DrawBitmap(Rect{30, 30, 38, 38}, picture, StretchMode::ColorOnColor); }},
+        {"a tiled picture", [picture](PaintCanvas& p) { p.FillTiled(Rect{30, 30, 50, 40}, picture, Point{0, 0}); }},
         {"a focus frame", [](PaintCanvas& p) { p.DrawFocusRect(Rect{30, 30, 50, 40}); }},
         {"the painter itself", [](PaintCanvas& p) { p.Native().fillRect(30, 30, 5, 5, Qt::blue); }},
+        {"the painter inside an area",
+         [](PaintCanvas& p) { p.Native(Rect{30, 30, 35, 35}).fillRect(30, 30, 5, 5, Qt::blue); }},
         // A fill of the same colour inside a clip says nothing about the pixels outside it.
         {"a clipped fill",
          [](PaintCanvas& p) {
@@ -62,7 +70,13 @@ TEST(CanvasGround, AFillCoversWhateverWasDrawnSince)
              p.Restore();
          }},
     };
-    for (const Case& c : cases) {
+}
+
+} // namespace
+
+TEST(CanvasGround, AFillCoversWhateverWasDrawnSince)
+{
+    for (const Case& c : Drawings()) {
         QImage img = WhiteImage(Page.right, Page.bottom);
         img.fill(Qt::black);
         {
@@ -95,4 +109,80 @@ TEST(CanvasGround, ClippedFillsAndNestedColours)
     EXPECT_EQ(img.pixel(100, 5) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(img.pixel(15, 15) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(img.pixel(30, 30) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// A page painted again into the same image with the ledger of the paint before fills only where that paint drew:
+// whatever it drew, the second paint must come out as it does on a fresh image.
+TEST(CanvasGround, ARepaintWithTheLedgerLooksLikeAFreshPaint)
+{
+    const FontRef font = Arial16();
+    auto second = [&](PaintCanvas& p) {
+        p.FillRect(Page, 0xFFFFFF);
+        p.FillRect(Rect{60, 5, 115, 25}, 0xC0FFC0);
+        p.SelectFont(font);
+        p.TextOut(64, 8, u"new");
+    };
+    QImage fresh = WhiteImage(Page.right, Page.bottom);
+    fresh.fill(Qt::black);
+    {
+        PaintCanvas p(fresh);
+        second(p);
+    }
+    std::vector<Case> cases = Drawings();
+    // Changes the canvas never saw: through the image's own interface, or a painter of its own.
+    cases.push_back({"the image filled between paints", [](PaintCanvas&) {}});
+    cases.push_back({"another painter between paints", [](PaintCanvas&) {}});
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        QImage img = WhiteImage(Page.right, Page.bottom);
+        img.fill(Qt::black);
+        PixelLedger ledger;
+        {
+            PaintCanvas p(img, ledger);
+            p.FillRect(Page, 0xFFFFFF);
+            c.Draw(p);
+        }
+        if (i + 2 == cases.size())
+            img.fill(Qt::blue);
+        if (i + 1 == cases.size())
+            QPainter(&img).fillRect(0, 0, 50, 50, Qt::blue);
+        {
+            PaintCanvas p(img, ledger);
+            second(p);
+        }
+        EXPECT_EQ(img, fresh) << c.Name;
+    }
+}
+
+// Text over a row the canvas knows to be plain is written from a table of blends; over a row it knows nothing
+// of, it is blended pixel by pixel. Both give the same bytes, also where glyphs lean into one another.
+TEST(CanvasGround, TextOverAKnownGroundIsBlendedAlike)
+{
+    for (const bool italic : {false, true}) {
+        const FontRef font = Arial16(italic);
+        auto text = [&](PaintCanvas& p) {
+            p.SelectFont(font);
+            p.SetBkMode(BkMode::Transparent);
+            p.SetTextColor(0x2050A0);
+            p.TextOut(3, 5, u"fffy Wave AVAT jjj");
+            p.SetTextColor(0x000000);
+            p.TextOut(8, 30, u"overlaps fffy");
+        };
+        QImage known = WhiteImage(Page.right, Page.bottom);
+        {
+            PaintCanvas p(known);
+            p.FillRect(Page, 0xEEEEEE);
+            text(p);
+        }
+        QImage unknown = WhiteImage(Page.right, Page.bottom);
+        unknown.fill(QColor(0xEE, 0xEE, 0xEE));
+        {
+            PaintCanvas p(unknown);
+            text(p);
+        }
+        QImage plain = WhiteImage(Page.right, Page.bottom);
+        plain.fill(QColor(0xEE, 0xEE, 0xEE));
+        EXPECT_NE(known, plain);
+        EXPECT_EQ(known, unknown) << (italic ? "italic" : "upright");
+    }
 }

@@ -86,7 +86,7 @@ int TPageRenderer::Height() const { return FViewer->DocHeight(); }
 
 void TPageRenderer::PaintBand(QImage& band, int top)
 {
-    platform::PaintCanvas canvas(band);
+    platform::PaintCanvas canvas(band, FBandPixels);
     FViewer->Document().SetViewTop(top);
     // Rows below the page's end have nothing of the page to show: they are left as they are.
     const int bottom = std::clamp(Height() - top, 1, band.height());

@@ -2,6 +2,7 @@
 // and lays out the page exactly as it does on screen, and its page paint draws the document band by band.
 #pragma once
 
+#include "platform/PixelLedger.h"
 #include "tools/render/RenderInput.h"
 
 #include <QImage>
@@ -50,7 +51,8 @@ public:
     int Width() const;
     int Height() const;
     // Paints the band of the page from `top` into `band`, which is as wide as Width(); rows past the page's end
-    // are left untouched.
+    // are left untouched. A band painted again (the next stretch of the page into the same picture) is filled
+    // only where the paint before drew.
     void PaintBand(QImage& band, int top);
     // The whole page top to bottom, at most maxHeight high.
     QImage PaintWhole(int maxHeight);
@@ -61,6 +63,7 @@ public:
 private:
     std::unique_ptr<THtmlViewer> FViewer;
     int FWidth;
+    platform::PixelLedger FBandPixels; // what the last band painted left in its picture
 };
 
 } // namespace lantern
