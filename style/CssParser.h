@@ -40,7 +40,7 @@ inline constexpr int MaxImportDepth = 16;
 // Shorthand codes, in table order.
 enum class TShorthand : int {
     Margin, Padding, BorderWidth, Border, BorderTop, BorderRight, BorderBottom, BorderLeft, Font, Background,
-    ListStyle, BorderColor, BorderStyle
+    ListStyle, BorderColor, BorderStyle, OverflowX, OverflowY
 };
 
 // The shorthand a property name stands for, exact comparison; false when it is a longhand.
@@ -94,6 +94,7 @@ private:
     void ExpandFont(u16v value);
     void ExpandBackground(u16v value);
     void ExpandListStyle(u16v value);
+    void ExpandOverflowAxis(u16v value);
 };
 
 // Reads a style sheet into the style list.

@@ -13,9 +13,10 @@ namespace lantern {
 
 namespace {
 
-constexpr std::array<std::u16string_view, 13> ShorthandNames = {
+constexpr std::array<std::u16string_view, 15> ShorthandNames = {
     u"margin", u"padding", u"border-width", u"border", u"border-top", u"border-right", u"border-bottom",
-    u"border-left", u"font", u"background", u"list-style", u"border-color", u"border-style"};
+    u"border-left", u"font", u"background", u"list-style", u"border-color", u"border-style", u"overflow-x",
+    u"overflow-y"};
 
 constexpr std::array<std::u16string_view, 9> BorderStyleWords = {
     u"none", u"solid", u"dashed", u"dotted", u"double", u"groove", u"inset", u"outset", u"ridge"};
@@ -166,6 +167,8 @@ void THtmlStyleParser::ExpandShorthand(TShorthand code, u16v value)
     case TShorthand::Font: ExpandFont(value); break;
     case TShorthand::Background: ExpandBackground(value); break;
     case TShorthand::ListStyle: ExpandListStyle(value); break;
+    case TShorthand::OverflowX:
+    case TShorthand::OverflowY: ExpandOverflowAxis(value); break;
     }
 }
 
@@ -311,6 +314,14 @@ void THtmlStyleParser::ExpandListStyle(u16v value)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+
+// Boxes clip both axes or neither. An axis that does not show what overflows makes the other one clip as well
+// (a visible one computes to auto), so it stands for the whole overflow; an axis that shows it changes nothing.
+void THtmlStyleParser::ExpandOverflowAxis(u16v value)
+{
+    if (!SameTextAscii(TrimView(value), u"visible"))
+        ProcessDeclaration(u"overflow", value);
+}
 
 u16 THtmlStyleParser::RewriteCssUrl(u16v value) const
 {

@@ -149,14 +149,20 @@ INSTANTIATE_TEST_SUITE_P(AbsoluteBox, Stacking,
 
 // --- Overflow
 
-class ClippedOverflow : public ::testing::TestWithParam<const char*> {};
+struct TOverflowCase {
+    const char* Declaration;
+    bool Clips;
+};
+
+class ClippedOverflow : public ::testing::TestWithParam<TOverflowCase> {};
 
 // A child wider and taller than its parent shows only inside the parent's padding box, and its link is not hot
-// outside it. Without scroll bars, auto and scroll clip as hidden does.
+// outside it. Without scroll bars, auto and scroll clip as hidden does; one axis that does not show what
+// overflows clips both, as CSS makes the other axis clip too.
 TEST_P(ClippedOverflow, ChildIsCutAtThePaddingBox)
 {
-    const bool clips = std::string(GetParam()) != "visible";
-    TBuiltPage page(std::string("<div id=c style=\"width:100px;height:50px;padding:5px;overflow:") + GetParam() +
+    const bool clips = GetParam().Clips;
+    TBuiltPage page(std::string("<div id=c style=\"width:100px;height:50px;padding:5px;") + GetParam().Declaration +
                     "\"><div style=\"width:300px;height:200px;background:red\"><a href=in.htm>"
                     "in in in in in in in in in in in in in in in in in in in in</a></div></div><p id=n>next</p>");
     const QImage image = LayOutInView(page, 600, 400);
@@ -174,7 +180,13 @@ TEST_P(ClippedOverflow, ChildIsCutAtThePaddingBox)
     EXPECT_EQ(LinkAt(page, box.left + 160, lineY), clips ? "" : "in.htm");
 }
 
-INSTANTIATE_TEST_SUITE_P(Overflow, ClippedOverflow, ::testing::Values("visible", "hidden", "auto", "scroll"));
+INSTANTIATE_TEST_SUITE_P(Overflow, ClippedOverflow,
+                         ::testing::Values(TOverflowCase{"overflow:visible", false},
+                                           TOverflowCase{"overflow:hidden", true},
+                                           TOverflowCase{"overflow:auto", true}, TOverflowCase{"overflow:scroll", true},
+                                           TOverflowCase{"overflow-y:auto", true},
+                                           TOverflowCase{"overflow-x:hidden;overflow-y:visible", true},
+                                           TOverflowCase{"overflow-y:visible", false}));
 
 TEST(Overflow, ZeroHeightHidesEverythingInside)
 {
